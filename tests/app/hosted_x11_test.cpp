@@ -1,0 +1,192 @@
+// The hosted launch on a real X server (run under xvfb-run): a foreign
+// window stands in for Horalia's, the built transorvano is started with
+// "exportar" and that window's id, and the run is driven with xdotool as a
+// user would drive it. The program is copied into a folder of the test's own,
+// so that its Horalia.ini lands there.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kPatience = 120000;  // ms: a busy two-core machine is slow, never this slow
+
+// Runs a tool to its end and returns its standard output.
+QString Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(kPatience)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The ids of the visible windows whose name matches `pattern`.
+QStringList FindWindows(const QString& pattern) {
+  return Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", pattern})
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString WaitForWindow(const QString& pattern) {
+  QString id;
+  (void)QTest::qWaitFor([&] {
+    const QStringList found = FindWindows(pattern);
+    if (!found.isEmpty()) id = found.constLast();
+    return !id.isEmpty();
+  }, kPatience);
+  return id;
+}
+
+void Xdotool(const QStringList& args) { Run(QStringLiteral("xdotool"), args); }
+
+// Keys go through XTEST to the focused window: Qt ignores keys sent to a
+// window with XSendEvent.
+void TypeInto(const QString& window, const QStringList& keysAndText) {
+  Xdotool({"windowfocus", "--sync", window});
+  for (const QString& item : keysAndText) {
+    if (item.startsWith(QLatin1Char('<')))
+      Xdotool({"key", item.mid(1, item.size() - 2)});
+    else
+      Xdotool({"type", "--delay", "20", item});
+  }
+}
+
+// "child-id geometry" lines of xwininfo -tree for the direct children of a window.
+QString Tree(const QString& window) { return Run(QStringLiteral("xwininfo"), {"-tree", "-id", window}); }
+
+const QByteArray kHoraliaIni = "[General]\r\nRuta=C:\\HZ40\r\n\r\n[Transformadores]\r\nTransformado=7\r\n";
+
+}  // namespace
+
+class HostedLaunchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void exportarRunsInsideTheHostAndWritesOne();
+  void programEndsWhenTheHostWindowIsDestroyed();
+
+ private:
+  QString StartHost();
+  void StartProgram(const QString& word, const QString& host);
+  QString OurWindowIn(const QString& host);
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QProcess host_;
+  QProcess program_;
+};
+
+void HostedLaunchTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  QDir root(dir_->path());
+  QVERIFY(root.mkpath(QStringLiteral("programa")));
+  QVERIFY(root.mkpath(QStringLiteral("wine/drive_c/HTEMP/seneca")));
+  QVERIFY(QFile::copy(QStringLiteral(TRANSORVANO_EXE), dir_->filePath(QStringLiteral("programa/transorvano"))));
+  QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/hardening/small_school.xml"),
+                      dir_->filePath(QStringLiteral("wine/drive_c/HTEMP/seneca/small_school.xml"))));
+  QFile ini(dir_->filePath(QStringLiteral("programa/Horalia.ini")));
+  QVERIFY(ini.open(QIODevice::WriteOnly));
+  ini.write(kHoraliaIni);
+}
+
+void HostedLaunchTest::cleanup() {
+  for (QProcess* p : {&program_, &host_}) {
+    if (p->state() != QProcess::NotRunning) {
+      p->kill();
+      p->waitForFinished(kPatience);
+    }
+  }
+}
+
+QString HostedLaunchTest::StartHost() {
+  host_.start(QStringLiteral(FAKE_HORALIA), {});
+  if (!host_.waitForReadyRead(kPatience)) return {};
+  return QString::fromLatin1(host_.readLine()).trimmed();
+}
+
+void HostedLaunchTest::StartProgram(const QString& word, const QString& host) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("WINEPREFIX"), dir_->filePath(QStringLiteral("wine")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  program_.setProcessEnvironment(env);
+  program_.setWorkingDirectory(dir_->path());
+  program_.setProcessChannelMode(QProcess::ForwardedChannels);
+  program_.start(dir_->filePath(QStringLiteral("programa/transorvano")), {word, host});
+  QVERIFY(program_.waitForStarted(kPatience));
+}
+
+// The id of the window that xwininfo lists as the host's child, with our caption.
+QString HostedLaunchTest::OurWindowIn(const QString& host) {
+  static const QRegularExpression child(
+      QStringLiteral(R"((0x[0-9a-f]+) "Exportar e importar datos entre Horalia y Séneca")"));
+  QString id;
+  (void)QTest::qWaitFor([&] {
+    const auto match = child.match(Tree(QStringLiteral("0x") + host));
+    if (match.hasMatch()) id = match.captured(1);
+    return !id.isEmpty();
+  }, kPatience);
+  return id;
+}
+
+void HostedLaunchTest::exportarRunsInsideTheHostAndWritesOne() {
+  const QString host = StartHost();
+  QVERIFY(!host.isEmpty());
+  StartProgram(QStringLiteral("exportar"), host);
+
+  // The run starts at once: its file dialog.
+  const QString fileDialog = WaitForWindow(QStringLiteral("^Archivo XML"));
+  QVERIFY2(!fileDialog.isEmpty(), "the file dialog never showed");
+
+  // Meanwhile the main window sits in the host window, without a frame.
+  const QString ours = OurWindowIn(host);
+  QVERIFY2(!ours.isEmpty(), qPrintable(Tree(QStringLiteral("0x") + host)));
+  // _MOTIF_WM_HINTS is flags, functions, decorations...: decorations given, and none.
+  const QString hints = Run(QStringLiteral("xprop"), {"-id", ours, "_MOTIF_WM_HINTS"});
+  static const QRegularExpression motif(QStringLiteral(R"(= (0x[0-9a-f]+), 0x[0-9a-f]+, (0x[0-9a-f]+))"));
+  const auto fields = motif.match(hints);
+  QVERIFY2(fields.hasMatch(), qPrintable(hints));
+  QVERIFY2(fields.captured(1).toUInt(nullptr, 16) & 0x2, qPrintable(hints));
+  QVERIFY2(fields.captured(2).toUInt(nullptr, 16) == 0, qPrintable(hints));
+
+  // It keeps to the middle of the host when Horalia's window is resized.
+  Xdotool({"windowsize", QStringLiteral("0x") + host, "1000", "700"});
+  QVERIFY(QTest::qWaitFor([&] {
+    return Run(QStringLiteral("xwininfo"), {"-id", ours}).contains(QStringLiteral("Relative upper-left X:  184"));
+  }, kPatience));
+
+  TypeInto(fileDialog, {dir_->filePath(QStringLiteral("wine/drive_c/HTEMP/seneca/small_school.xml")), "<Return>"});
+
+  // Both courses get a level and a course number; Enter moves along the grid.
+  const QString courses = WaitForWindow(QStringLiteral("^Asignación de Niveles y Cursos"));
+  QVERIFY2(!courses.isEmpty(), "the assignment dialog never showed");
+  TypeInto(courses, {"<Right>", "<Right>", "ESO", "<Return>", "1", "<Return>",
+                     "<Right>", "<Right>", "ESO", "<Return>", "2", "<Return>"});
+  Xdotool({"mousemove", "--window", courses, "565", "391", "click", "1"});  // Aceptar
+
+  const QString done = WaitForWindow(QStringLiteral("^TransOrvanoSeneca$"));
+  QVERIFY2(!done.isEmpty(), "no «Proceso finalizado»");
+  TypeInto(done, {"<Return>"});
+
+  QVERIFY(program_.waitForFinished(kPatience));
+  QCOMPARE(program_.exitCode(), 0);
+  QFile ini(dir_->filePath(QStringLiteral("programa/Horalia.ini")));
+  QVERIFY(ini.open(QIODevice::ReadOnly));
+  QByteArray expected = kHoraliaIni;
+  expected.replace("Transformado=7", "Transformado=1");
+  QCOMPARE(ini.readAll(), expected);
+}
+
+void HostedLaunchTest::programEndsWhenTheHostWindowIsDestroyed() {
+  const QString host = StartHost();
+  QVERIFY(!host.isEmpty());
+  StartProgram(QStringLiteral("export"), host);  // no run: the window just waits
+  QVERIFY(!OurWindowIn(host).isEmpty());
+  host_.kill();  // its window goes with its connection
+  QVERIFY(program_.waitForFinished(kPatience));
+}
+
+QTEST_GUILESS_MAIN(HostedLaunchTest)
+#include "hosted_x11_test.moc"
