@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "fuzz_support.h"
 #include "hardening/filling_front_end.h"
 #include "import/seneca_to_horalia.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "export/horalia_to_seneca.h"
 #include "fuzz_support.h"
 #include "hardening/filling_front_end.h"

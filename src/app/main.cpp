@@ -9,7 +9,7 @@
 int main(int argc, char* argv[]) {
   // Taken before Qt removes the options it knows (-style, -display...): the
   // count of parameters decides the hosted launch.
-  app::Parameters params(argv + 1, argv + argc);
+  host::Parameters params(argv + 1, argv + argc);
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(app::kApplicationTitle);

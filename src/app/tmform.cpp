@@ -13,8 +13,8 @@
 #include "app/form_font.h"
 #include "app/help.h"
 #include "app/messages.h"
-#include "app/settings_file.h"
-#include "courses/control_cursos.h"
+#include "host/settings_file.h"
+#include "app/control_cursos.h"
 #include "export/horalia_to_seneca.h"
 #include "import/seneca_to_horalia.h"
 #include "tables/working_folder.h"
@@ -56,7 +56,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 }  // namespace
 
-TMFormSetup TMFormSetup::ForThisProgram(Parameters params) {
+TMFormSetup TMFormSetup::ForThisProgram(host::Parameters params) {
   TMFormSetup setup;
   setup.Params = std::move(params);
   setup.ProgramFolder = QCoreApplication::applicationDirPath();
@@ -146,10 +146,10 @@ QString TMForm::SettingsFilePath() const { return QDir(setup_.ProgramFolder).fil
 
 void TMForm::FormCreate() {
   state_.CodigoResultado = 0;
-  if (!IsHostedLaunch(setup_.Params)) return;
+  if (!host::IsHostedLaunch(setup_.Params)) return;
   RunReportingErrors(this, [this] {
-    const std::uint32_t host = ParseHostHandle(setup_.Params[1]);
-    embedding_.Embed(*this, host);
+    const std::uint32_t hostWindow = host::ParseHostHandle(setup_.Params[1]);
+    embedding_.Embed(*this, hostWindow);
     // Where the platform cannot embed, the launch is still Horalia's: it
     // waits for the outcome code all the same.
     state_.NumParametros = 2;
@@ -173,10 +173,10 @@ void TMForm::setVisible(bool visible) {
 }
 
 void TMForm::FormShow() {
-  if (!IsHostedLaunch(setup_.Params)) return;  // counted afresh: NumParametros is not consulted
+  if (!host::IsHostedLaunch(setup_.Params)) return;  // counted afresh: NumParametros is not consulted
   const std::string& word = setup_.Params[0];
-  if (CommandWordIs(word, "importar")) BImportarClick();
-  if (CommandWordIs(word, "exportar")) BExportarClick();
+  if (host::CommandWordIs(word, "importar")) BImportarClick();
+  if (host::CommandWordIs(word, "exportar")) BExportarClick();
 }
 
 void TMForm::closeEvent(QCloseEvent* event) {
@@ -189,7 +189,7 @@ void TMForm::closeEvent(QCloseEvent* event) {
 
 void TMForm::FormClose() {
   if (state_.NumParametros != 2) return;
-  WriteIniValue(LocalPath(SettingsFilePath()), "Transformadores", "Transformado",
+  host::WriteIniValue(LocalPath(SettingsFilePath()), "Transformadores", "Transformado",
                 std::to_string(state_.CodigoResultado));
 }
 
@@ -262,7 +262,7 @@ void TMForm::BImportarClick() {
 void TMForm::Button1Click() { ShowHelp(this, setup_.ProgramFolder, 0); }
 
 CourseDialogResult TMForm::ShowCourseDialog(ProgramState& state) {
-  courses::TControlCursos dialog(state, setup_.ProgramFolder, this);
+  app::TControlCursos dialog(state, setup_.ProgramFolder, this);
   dialog.FormShow();  // opens CURSOST: a failure ends the run
   {
     ArrowCursor arrow;

@@ -17,23 +17,23 @@
 #include <filesystem>
 
 #include "app/draw3d.h"
-#include "app/front_end.h"
+#include "session/front_end.h"
 #include "app/host_embedding.h"
-#include "app/hosted_launch.h"
-#include "app/program_state.h"
+#include "host/hosted_launch.h"
+#include "session/program_state.h"
 
 namespace app {
 
 // Where the main window finds what it works with. The program fills it from
 // its own command line and executable; tests give their own folders.
 struct TMFormSetup {
-  Parameters Params;                     // the command-line parameters after the program name
+  host::Parameters Params;                     // the command-line parameters after the program name
   QString ProgramFolder;                 // holds Horalia.ini and SENECA.chm
   std::filesystem::path WorkingFolder;   // "C:\HTEMP" resolved
   QString SenecaFolder;                  // where OpenDialogXML starts: "c:\htemp\seneca" resolved
   std::filesystem::path TemplateFile = "base.xml";  // the export template, in the current directory
 
-  static TMFormSetup ForThisProgram(Parameters params);
+  static TMFormSetup ForThisProgram(host::Parameters params);
 };
 
 inline const QString kSettingsFile = QStringLiteral("Horalia.ini");

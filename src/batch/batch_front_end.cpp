@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "courses/assignment_loop.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"

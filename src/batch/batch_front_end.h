@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/front_end.h"
+#include "session/front_end.h"
 #include "batch/console.h"
 #include "batch/course_levels.h"
 

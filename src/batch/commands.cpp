@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "batch/batch_front_end.h"
 #include "batch/table_summary.h"
 #include "export/horalia_to_seneca.h"

@@ -1,6 +1,6 @@
 #include "courses/assignment_loop.h"
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"
 

@@ -2,7 +2,7 @@
 // centre, completed by the user with levels and course numbers).
 #include <string>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "courses/assignment_loop.h"
 #include "exchange/exchange_document.h"
 #include "import/seneca_to_horalia.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "import/seneca_to_horalia.h"
 #include "import/step_support.h"
 #include "tables/working_tables.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/program_state.h"
-#include "app/working_folder_lock.h"
+#include "session/program_state.h"
+#include "session/working_folder_lock.h"
 #include "exchange/xml_document.h"
 #include "import/seneca_to_horalia.h"
 #include "text/file_io.h"
@@ -30,7 +30,7 @@ constexpr Step kSteps[] = {
 void RunSenecaToHoralia(ProgramState& state) {
   // Held to the end of the run: a second conversion on the same folder ends
   // at once instead of rebuilding tables that this one is writing.
-  const app::WorkingFolderLock lock(state.WorkingFolder(), app::WorkingFolderLock::Use::kWriteTables);
+  const session::WorkingFolderLock lock(state.WorkingFolder(), session::WorkingFolderLock::Use::kWriteTables);
 
   // Loaded in full before any table is deleted: a file that is not a
   // well-formed document ends the run with the working tables untouched.

@@ -2,7 +2,7 @@
 // their Séneca identifier).
 #include <string>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "exchange/exchange_document.h"
 #include "import/seneca_to_horalia.h"
 #include "import/step_support.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "exchange/xml_document.h"
 #include "tables/table.h"
 

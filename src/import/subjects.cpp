@@ -1,6 +1,6 @@
 // ASIGNOMT: the subjects of every offer, each with a generated code, followed
 // by the activities (duty, tutoring...), which keep their Séneca code.
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "exchange/exchange_document.h"
 #include "import/seneca_to_horalia.h"
 #include "import/step_support.h"

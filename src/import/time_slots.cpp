@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "exchange/exchange_document.h"
 #include "import/seneca_to_horalia.h"
 #include "import/step_support.h"

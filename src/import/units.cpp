@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "exchange/exchange_document.h"
 #include "import/seneca_to_horalia.h"
 #include "import/step_support.h"

@@ -6,16 +6,16 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/front_end.h"
-#include "app/program_state.h"
+#include "session/front_end.h"
+#include "session/program_state.h"
 #include "common/working_table_rows.h"
-#include "courses/control_cursos.h"
+#include "app/control_cursos.h"
 #include "gui_sandbox.h"
 #include "modal_answerer.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"
 
-using courses::TControlCursos;
+using app::TControlCursos;
 using testing_gui::ModalAnswerer;
 using testing_gui::TypeIntoCell;
 
@@ -115,7 +115,7 @@ void AssignmentDialogTest::showsTheControlsAsDesigned() {
   const auto buttons = dialog.wwDBNavigator1->findChildren<QToolButton*>();
   QCOMPARE(buttons.size(), 10);  // no insert, no delete
   for (int i = 0; i < 10; ++i)
-    QCOMPARE(dialog.wwDBNavigator1->ButtonAt(static_cast<courses::TwwDBNavigator::Button>(i))->toolTip(), hints[i]);
+    QCOMPARE(dialog.wwDBNavigator1->ButtonAt(static_cast<app::TwwDBNavigator::Button>(i))->toolTip(), hints[i]);
 }
 
 void AssignmentDialogTest::typedValuesAreCutToTheFieldWidth() {
@@ -211,7 +211,7 @@ void AssignmentDialogTest::navigatorMovesAndCancels() {
                {"8", "h"}, {"9", "i"}, {"10", "j"}, {"11", "k"}, {"12", "l"}});
   TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
   Show(dialog);
-  using Nav = courses::TwwDBNavigator;
+  using Nav = app::TwwDBNavigator;
   const auto click = [&](Nav::Button b) { QTest::mouseClick(dialog.wwDBNavigator1->ButtonAt(b), Qt::LeftButton); };
   const auto row = [&] { return dialog.CursosTDBGrid->currentIndex().row(); };
   QVERIFY(!dialog.wwDBNavigator1->ButtonAt(Nav::nbFirst)->isEnabled());

@@ -28,7 +28,7 @@ std::filesystem::path Sandbox::WorkingFolder() const {
   return std::filesystem::path(QFile::encodeName(dir_.filePath(QStringLiteral("htemp"))).toStdString());
 }
 
-app::TMFormSetup Sandbox::Setup(app::Parameters params) const {
+app::TMFormSetup Sandbox::Setup(host::Parameters params) const {
   app::TMFormSetup setup;
   setup.Params = std::move(params);
   setup.ProgramFolder = ProgramFolder();

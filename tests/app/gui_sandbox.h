@@ -16,7 +16,7 @@ class Sandbox {
  public:
   Sandbox();
 
-  app::TMFormSetup Setup(app::Parameters params) const;
+  app::TMFormSetup Setup(host::Parameters params) const;
 
   QString ProgramFolder() const { return dir_.filePath(QStringLiteral("programa")); }
   std::filesystem::path WorkingFolder() const;

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "app/messages.h"
-#include "courses/control_cursos.h"
+#include "app/control_cursos.h"
 
 namespace testing_gui {
 
@@ -85,9 +85,9 @@ void ModalAnswerer::ExpectMessage(const QString& text) {
   });
 }
 
-void ModalAnswerer::ExpectCourses(std::function<void(courses::TControlCursos&)> fill) {
+void ModalAnswerer::ExpectCourses(std::function<void(app::TControlCursos&)> fill) {
   Expect(QStringLiteral("assignment dialog"), [this, fill](QWidget* modal) {
-    auto* dialog = dynamic_cast<courses::TControlCursos*>(modal);
+    auto* dialog = dynamic_cast<app::TControlCursos*>(modal);
     if (!dialog) {
       problems_ << QStringLiteral("expected the assignment dialog, got %1").arg(modal->windowTitle());
       modal->close();
@@ -97,7 +97,7 @@ void ModalAnswerer::ExpectCourses(std::function<void(courses::TControlCursos&)> 
   });
 }
 
-void TypeIntoCell(courses::TControlCursos& dialog, int row, int column, const QString& text) {
+void TypeIntoCell(app::TControlCursos& dialog, int row, int column, const QString& text) {
   auto* grid = dialog.CursosTDBGrid;
   const QModelIndex cell = grid->model()->index(row, column);
   grid->setCurrentIndex(cell);  // an editable cell opens its editor on becoming current

@@ -14,7 +14,7 @@
 #include <deque>
 #include <functional>
 
-namespace courses {
+namespace app {
 class TControlCursos;
 }
 
@@ -33,7 +33,7 @@ class ModalAnswerer : public QObject {
   void ExpectFile(const QString& path);  // types the path into the file dialog and accepts
   void ExpectFileCancelled();
   void ExpectMessage(const QString& text);  // a message box with exactly this text: OK
-  void ExpectCourses(std::function<void(courses::TControlCursos&)> fill);
+  void ExpectCourses(std::function<void(app::TControlCursos&)> fill);
 
   bool Done() const { return answers_.empty(); }
   // "<title>: <text>" of every message box seen, in order.
@@ -56,6 +56,6 @@ class ModalAnswerer : public QObject {
 
 // Types `text` into the cell (row, column) of the assignment dialog's grid as
 // a user does: the cell made current, the text typed into its editor, Enter.
-void TypeIntoCell(courses::TControlCursos& dialog, int row, int column, const QString& text);
+void TypeIntoCell(app::TControlCursos& dialog, int row, int column, const QString& text);
 
 }  // namespace testing_gui

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/tmform.h"
-#include "courses/control_cursos.h"
+#include "app/control_cursos.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"
 
@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
   SaveShot(form, out.filePath(QStringLiteral("ventana-principal.png")));
 
   form.State().CursosIncompletos = true;
-  courses::TControlCursos dialog(form.State(), dir.path(), &form);
+  app::TControlCursos dialog(form.State(), dir.path(), &form);
   dialog.FormShow();
   dialog.Label3->show();
   dialog.Label2->show();

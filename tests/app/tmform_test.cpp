@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "app/tmform.h"
-#include "courses/control_cursos.h"
+#include "app/control_cursos.h"
 #include "gui_sandbox.h"
 #include "modal_answerer.h"
 
@@ -34,7 +34,7 @@ QByteArray IniWith(const char* code) {
 }
 
 // Gives both courses of the small school a level and a course number.
-void FillBothCourses(courses::TControlCursos& dialog) {
+void FillBothCourses(app::TControlCursos& dialog) {
   TypeIntoCell(dialog, 0, 2, QStringLiteral("ESO"));
   TypeIntoCell(dialog, 0, 3, QStringLiteral("1"));
   TypeIntoCell(dialog, 1, 2, QStringLiteral("ESO"));
@@ -145,7 +145,7 @@ void MainWindowTest::plainLaunchRecordsNothing_data() {
 
 void MainWindowTest::plainLaunchRecordsNothing() {
   QFETCH(QStringList, params);
-  app::Parameters p;
+  host::Parameters p;
   for (const QString& s : params) p.push_back(s.toStdString());
   TMForm form(sandbox_->Setup(p));
   QSignalSpy ending(&form, &TMForm::ProgramEnding);
@@ -258,7 +258,7 @@ void MainWindowTest::hostedExportarCompletesAndWritesOne() {
 void MainWindowTest::repeatShowingThenForcedExitWritesTwice() {
   sandbox_->WriteIni(kHoraliaIni);
   answerer_->ExpectFile(sandbox_->SchoolDocument());
-  answerer_->ExpectCourses([](courses::TControlCursos& dialog) {
+  answerer_->ExpectCourses([](app::TControlCursos& dialog) {
     QVERIFY(!dialog.BitBtn2->isVisibleTo(&dialog));  // no forced exit on a first showing
     QVERIFY(!dialog.Label8->isVisibleTo(&dialog));
     TypeIntoCell(dialog, 0, 2, QStringLiteral("ESO"));  // CURSO of course 1 left empty
@@ -268,13 +268,13 @@ void MainWindowTest::repeatShowingThenForcedExitWritesTwice() {
     auto* box = qobject_cast<QMessageBox*>(modal);
     QVERIFY(box);
     QCOMPARE(box->text(), kMissing);
-    auto* dialog = dynamic_cast<courses::TControlCursos*>(box->parentWidget());
+    auto* dialog = dynamic_cast<app::TControlCursos*>(box->parentWidget());
     QVERIFY(dialog);
     QVERIFY(dialog->Label2->isVisibleTo(dialog));  // shown behind the warning
     QVERIFY(dialog->Label3->isVisibleTo(dialog));
     box->accept();
   });
-  answerer_->ExpectCourses([](courses::TControlCursos& dialog) {
+  answerer_->ExpectCourses([](app::TControlCursos& dialog) {
     QVERIFY(dialog.BitBtn2->isVisibleTo(&dialog));  // a repeated showing offers the forced exit
     QVERIFY(dialog.Label8->isVisibleTo(&dialog));
     QVERIFY(!dialog.Label2->isVisibleTo(&dialog));  // a new dialog, in its initial state

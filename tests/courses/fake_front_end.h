@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/front_end.h"
-#include "app/program_state.h"
+#include "session/front_end.h"
+#include "session/program_state.h"
 #include "courses/assignment_loop.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"

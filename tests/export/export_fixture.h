@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/front_end.h"
-#include "app/program_state.h"
+#include "session/front_end.h"
+#include "session/program_state.h"
 #include "exchange/xml_document.h"
 #include "export/horalia_to_seneca.h"
 #include "tables/table.h"

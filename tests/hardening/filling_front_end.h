@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/front_end.h"
-#include "app/program_state.h"
+#include "session/front_end.h"
+#include "session/program_state.h"
 #include "courses/assignment_loop.h"
 #include "tables/table.h"
 #include "tables/working_tables.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "export/horalia_to_seneca.h"
 #include "hardening/filling_front_end.h"
 #include "common/read_only_folder.h"

@@ -1,4 +1,4 @@
-#include "app/working_folder_lock.h"
+#include "session/working_folder_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,7 +14,7 @@
 #include "common/scratch_folder.h"
 
 namespace fs = std::filesystem;
-using app::WorkingFolderLock;
+using session::WorkingFolderLock;
 
 namespace {
 

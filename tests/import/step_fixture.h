@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "courses/fake_front_end.h"
 #include "exchange/xml_document.h"
 #include "import/exchange_builder.h"

@@ -18,7 +18,7 @@
 
 #include "text/user_error.h"
 
-namespace app {
+namespace session {
 
 class WorkingFolderLock {
  public:
@@ -41,4 +41,4 @@ class WorkingFolderLock {
   int fd_ = -1;
 };
 
-}  // namespace app
+}  // namespace session

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/front_end.h"
+#include "session/front_end.h"
 #include "exchange/xml_document.h"
 #include "tables/working_tables.h"
 

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "app/draw3d.h"
-#include "courses/cursos_grid.h"
+#include "app/cursos_grid.h"
 #include "tables/table.h"
 
 class ProgramState;
 
-namespace courses {
+namespace app {
 
 class TControlCursos : public QDialog {
  public:
@@ -54,7 +54,7 @@ class TControlCursos : public QDialog {
   QLabel* Label7;
   QLabel* Label8;
   TwwDBNavigator* wwDBNavigator1;
-  courses::CursosTDBGrid* CursosTDBGrid;
+  app::CursosTDBGrid* CursosTDBGrid;
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
   CursosTModel* Model() const { return model_; }
@@ -72,4 +72,4 @@ class TControlCursos : public QDialog {
   CursosTModel* model_;
 };
 
-}  // namespace courses
+}  // namespace app

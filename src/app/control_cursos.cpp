@@ -1,4 +1,4 @@
-#include "courses/control_cursos.h"
+#include "app/control_cursos.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,11 +9,11 @@
 #include "app/form_font.h"
 #include "app/help.h"
 #include "app/messages.h"
-#include "app/program_state.h"
+#include "session/program_state.h"
 #include "courses/assignment_loop.h"
 #include "tables/working_tables.h"
 
-namespace courses {
+namespace app {
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect place, const QString& look) {
@@ -59,7 +59,7 @@ void TControlCursos::BuildControls() {
   Label1 = MakeLabel(Draw3D1, "Label1", QStringLiteral("ASIGNACIÓN DE NIVELES Y CURSOS"), QRect(86, 5, 320, 20),
                      QStringLiteral("color: #FFFFFF; font-size: 15px; text-decoration: underline;"));
 
-  CursosTDBGrid = new courses::CursosTDBGrid(Draw3D1);
+  CursosTDBGrid = new app::CursosTDBGrid(Draw3D1);
   CursosTDBGrid->setObjectName(QStringLiteral("CursosTDBGrid"));
   CursosTDBGrid->setGeometry(3, 56, 456, 433);
   CursosTDBGrid->setModel(model_);
@@ -180,7 +180,7 @@ void TControlCursos::BitBtn1Click() {
     CursosTDBGrid->CommitOpenEditor();
     model_->PostPending();
     FaltaDato = false;
-    FaltaDato = CheckCoursesComplete(wwTableCursosT);
+    FaltaDato = courses::CheckCoursesComplete(wwTableCursosT);
     model_->ForgetPosition();
     if (FaltaDato) {
       Label3->show();
@@ -215,4 +215,4 @@ void TControlCursos::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-}  // namespace courses
+}  // namespace app

@@ -17,7 +17,7 @@
 
 #include "tables/table.h"
 
-namespace courses {
+namespace app {
 
 class CursosTModel : public QAbstractTableModel {
  public:
@@ -104,4 +104,4 @@ class TwwDBNavigator : public QWidget {
   std::array<QToolButton*, kButtons> buttons_{};
 };
 
-}  // namespace courses
+}  // namespace app

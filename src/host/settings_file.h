@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace host {
 
 // Sets `key` in `[section]` of `content` (a whole INI file, as bytes) to
 // `value` and returns the new content. Pure: no file access.
@@ -27,4 +27,4 @@ std::string SetIniValue(std::string_view content, std::string_view section,
 void WriteIniValue(const std::filesystem::path& file, std::string_view section,
                    std::string_view key, std::string_view value);
 
-}  // namespace app
+}  // namespace host

@@ -1,8 +1,8 @@
-#include "app/hosted_launch.h"
+#include "host/hosted_launch.h"
 
 #include "text/user_error.h"
 
-namespace app {
+namespace host {
 
 std::string LowerAsciiLetters(std::string_view word) {
   std::string lowered(word);
@@ -33,4 +33,4 @@ std::uint32_t ParseHostHandle(std::string_view param) {
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace app
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "host/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Set(std::string_view content, std::string_view value = "1") {
-  return app::SetIniValue(content, "Transformadores", "Transformado", value);
+  return host::SetIniValue(content, "Transformadores", "Transformado", value);
 }
 
 TEST(SettingsFile, ChangesOnlyTheValueOfTheKey) {
@@ -83,7 +83,7 @@ class SettingsFileOnDisk : public ::testing::Test {
 
 TEST_F(SettingsFileOnDisk, CreatesAMissingFile) {
   const fs::path ini = dir_ / "Horalia.ini";
-  app::WriteIniValue(ini, "Transformadores", "Transformado", "0");
+  host::WriteIniValue(ini, "Transformadores", "Transformado", "0");
   EXPECT_EQ(Read(ini), "[Transformadores]\r\nTransformado=0\r\n");
 }
 
@@ -91,7 +91,7 @@ TEST_F(SettingsFileOnDisk, ReplacesTheFileLeavingNoTemporaryBehind) {
   const fs::path ini = dir_ / "Horalia.ini";
   std::ofstream(ini, std::ios::binary) << "[A]\r\nB=2\r\n[Transformadores]\r\nTransformado=0\r\n";
   fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
-  app::WriteIniValue(ini, "Transformadores", "Transformado", "1");
+  host::WriteIniValue(ini, "Transformadores", "Transformado", "1");
   EXPECT_EQ(Read(ini), "[A]\r\nB=2\r\n[Transformadores]\r\nTransformado=1\r\n");
   EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -100,7 +100,7 @@ TEST_F(SettingsFileOnDisk, ReplacesTheFileLeavingNoTemporaryBehind) {
 TEST_F(SettingsFileOnDisk, FailureNamesThePath) {
   const fs::path ini = dir_ / "no-such-folder" / "Horalia.ini";
   try {
-    app::WriteIniValue(ini, "Transformadores", "Transformado", "1");
+    host::WriteIniValue(ini, "Transformadores", "Transformado", "1");
     FAIL() << "no error";
   } catch (const UserError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini.string());
@@ -110,7 +110,7 @@ TEST_F(SettingsFileOnDisk, FailureNamesThePath) {
 TEST_F(SettingsFileOnDisk, AFolderInTheWayIsAFailure) {
   const fs::path ini = dir_ / "Horalia.ini";
   fs::create_directory(ini);
-  EXPECT_THROW(app::WriteIniValue(ini, "Transformadores", "Transformado", "1"), UserError);
+  EXPECT_THROW(host::WriteIniValue(ini, "Transformadores", "Transformado", "1"), UserError);
   EXPECT_TRUE(fs::is_directory(ini));
 }
 

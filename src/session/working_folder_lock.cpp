@@ -1,4 +1,4 @@
-#include "app/working_folder_lock.h"
+#include "session/working_folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 
 #include "text/file_io.h"
 
-namespace app {
+namespace session {
 namespace {
 
 std::string Quoted(const std::filesystem::path& folder) { return "\"" + folder.string() + "\""; }
@@ -69,4 +69,4 @@ WorkingFolderLock::~WorkingFolderLock() {
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
 }
 
-}  // namespace app
+}  // namespace session

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace host {
 
 // The command-line parameters after the program name, as given.
 using Parameters = std::vector<std::string>;
@@ -31,4 +31,4 @@ bool CommandWordIs(std::string_view word, std::string_view run);
 // also for an empty parameter.
 std::uint32_t ParseHostHandle(std::string_view param);
 
-}  // namespace app
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "courses/cursos_grid.h"
+#include "app/cursos_grid.h"
 
 #include <QApplication>
 #include <QFont>
@@ -11,7 +11,7 @@
 #include "app/messages.h"
 #include "text/cp1252.h"
 
-namespace courses {
+namespace app {
 namespace {
 
 struct Column {
@@ -344,4 +344,4 @@ void TwwDBNavigator::UpdateButtons() {
   buttons_[nbRefresh]->setEnabled(true);
 }
 
-}  // namespace courses
+}  // namespace app

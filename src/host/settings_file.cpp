@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "host/settings_file.h"
 
 
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "text/file_io.h"
 #include "text/user_error.h"
 
-namespace app {
+namespace host {
 namespace {
 
 // One line of the file: its text and the ending that followed it ("\r\n",
@@ -164,4 +164,4 @@ void WriteIniValue(const std::filesystem::path& file, std::string_view section,
   }
 }
 
-}  // namespace app
+}  // namespace host
