@@ -10,7 +10,7 @@
 #include "export/horalia_to_seneca.h"
 #include "import/seneca_to_horalia.h"
 #include "tables/working_folder.h"
-#include "text/file_io.h"
+#include "files/file_io.h"
 
 namespace batch {
 namespace {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "text/file_io.h"
+#include "files/file_io.h"
 #include "text/user_error.h"
 
 namespace exchange {

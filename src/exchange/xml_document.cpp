@@ -13,7 +13,7 @@
 #include "exchange/entity_expansion.h"
 #include "exchange/location_path.h"
 #include "text/cp1252.h"
-#include "text/file_io.h"
+#include "files/file_io.h"
 
 namespace exchange {
 namespace {

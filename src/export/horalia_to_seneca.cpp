@@ -13,7 +13,7 @@
 #include "tables/table.h"
 #include "tables/working_folder.h"
 #include "tables/working_tables.h"
-#include "text/file_io.h"
+#include "files/file_io.h"
 
 namespace exporting {
 namespace {

@@ -10,7 +10,7 @@
 #include "session/working_folder_lock.h"
 #include "exchange/xml_document.h"
 #include "import/seneca_to_horalia.h"
-#include "text/file_io.h"
+#include "files/file_io.h"
 
 namespace import {
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "text/file_io.h"
+#include "files/file_io.h"
 
 namespace session {
 namespace {

@@ -14,7 +14,7 @@
 #include "tables/table_file.h"
 #include "tables/working_folder.h"
 #include "text/cp1252.h"
-#include "text/file_io.h"
+#include "files/file_io.h"
 #include "text/integer_text.h"
 
 namespace tables {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "text/file_io.h"
+#include "files/file_io.h"
 #include "text/user_error.h"
 
 namespace tables {

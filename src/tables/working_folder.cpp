@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "text/cp1252.h"
-#include "text/file_io.h"
+#include "files/file_io.h"
 
 #ifndef _WIN32
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "text/file_io.h"
+#include "files/file_io.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
