@@ -25,7 +25,7 @@ demo: build
 	@scripts/demo $(BUILD)
 
 clean:
-	rm -rf build build-asan $(FUZZ_BUILD)
+	rm -rf build build-asan build-windows $(FUZZ_BUILD)
 
 # Fuzzing: clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   make fuzz         each fuzzer for FUZZ_SECONDS (findings in build-fuzz/fuzz-findings/)
@@ -52,3 +52,26 @@ test-asan: deps
 	cmake --preset asan -DBUILD_TESTING=ON -DTRANSORVANO_BUILD_GUI=ON >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Windows: the programs cross-built with MinGW-w64 into build-windows/, and
+# their tests run under Wine in a private prefix there (scripts/wine-run).
+#   make windows        build-windows/transorvano-batch.exe and the test programs
+#   make test-windows   every test that applies to Windows, under Wine; the
+#                       same-results test compares with the Linux batch tool
+.PHONY: windows test-windows linux-batch
+WINDOWS_BUILD ?= build-windows
+
+$(WINDOWS_BUILD)/CMakeCache.txt: | deps
+	cmake --preset windows -DBUILD_TESTING=ON -DLINUX_BATCH_EXE=$(CURDIR)/$(BUILD)/transorvano-batch >/dev/null
+
+windows: deps $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+linux-batch: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target transorvano-batch
+
+# The wineserver ends by itself shortly after the last test; it is stopped
+# here at once, whatever the tests gave.
+test-windows: windows linux-batch
+	ctest --test-dir $(WINDOWS_BUILD) -j $(JOBS) --output-on-failure; status=$$?; \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null; exit $$status
