@@ -9,26 +9,16 @@
 #include <algorithm>
 
 #include "app/messages.h"
+#include "forms/control_cursos_form.h"
 #include "text/cp1252.h"
 
 namespace app {
 namespace {
 
-struct Column {
-  const char* field;
-  int displayWidth;  // characters
-  const char* title;
-  bool editable;
-};
-// CURSOST's other two fields (ABREV, TURNO) are not the user's business here.
-constexpr Column kColumns[] = {
-    {"CLAVE", 10, "CÓD.SÉNECA", false},
-    {"ESTUD", 40, "ESTUDIOS", false},
-    {"NIVEL", 5, "NIVEL", true},
-    {"CURSO", 3, "CURSO", true},
-};
-constexpr int kColumnCount = 4;
-constexpr int kPage = 10;  // records the page buttons move
+namespace form = forms::control_cursos;
+constexpr const auto& kColumns = form::kGridColumns;
+constexpr int kColumnCount = form::kGridColumnCount;
+constexpr int kPage = form::kNavigatorPage;
 
 QString Show(const std::string& cp1252) { return QString::fromStdString(text::Cp1252ToUtf8(cp1252)); }
 
@@ -53,7 +43,7 @@ CursosTModel::CursosTModel(tables::TTable& wwTableCursosT, QObject* parent)
 
 CursosTModel::Row CursosTModel::ReadCurrent() {
   Row row;
-  for (int c = 0; c < kColumnCount; ++c) row[c] = table_.FieldByName(kColumns[c].field).AsString();
+  for (int c = 0; c < kColumnCount; ++c) row[c] = table_.FieldByName(kColumns[c].Field).AsString();
   return row;
 }
 
@@ -132,13 +122,13 @@ int CursosTModel::FieldWidth(int column) const {
   if (column < 0 || column >= kColumnCount) return 0;
   if (table_.Active()) {
     for (const tables::TFieldDef& def : table_.Fields())
-      if (text::SameTextIgnoringCase(def.Name, kColumns[column].field) && def.Size > 0) return def.Size;
+      if (text::SameTextIgnoringCase(def.Name, kColumns[column].Field) && def.Size > 0) return def.Size;
   }
-  return kColumns[column].displayWidth;
+  return kColumns[column].DisplayWidth;
 }
 
 int CursosTModel::DisplayWidth(int column) {
-  return column >= 0 && column < kColumnCount ? kColumns[column].displayWidth : 0;
+  return column >= 0 && column < kColumnCount ? kColumns[column].DisplayWidth : 0;
 }
 
 int CursosTModel::rowCount(const QModelIndex& parent) const {
@@ -155,7 +145,7 @@ QVariant CursosTModel::data(const QModelIndex& index, int role) const {
 
 QVariant CursosTModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[section].title);
+  if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[section].Title);
   if (role == Qt::FontRole) {
     QFont bold;
     bold.setBold(true);
@@ -167,7 +157,7 @@ QVariant CursosTModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags CursosTModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  if (kColumns[index.column()].editable) f |= Qt::ItemIsEditable;
+  if (kColumns[index.column()].Editable) f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -178,7 +168,7 @@ bool CursosTModel::setData(const QModelIndex& index, const QVariant& value, int 
     MoveTo(index.row());
     EnsureCurrent();
     if (!Editing()) table_.Edit();
-    tables::TField field = table_.FieldByName(kColumns[index.column()].field);
+    tables::TField field = table_.FieldByName(kColumns[index.column()].Field);
     field.SetAsString(Store(value.toString()));
     rows_[index.row()][index.column()] = field.AsString();  // as stored: cut to the width
     stored = true;
@@ -260,28 +250,19 @@ void CursosTDBGrid::keyPressEvent(QKeyEvent* event) {
 
 TwwDBNavigator::TwwDBNavigator(QWidget* parent, CursosTDBGrid* grid, CursosTModel* model)
     : QWidget(parent), grid_(grid), model_(model) {
-  struct Spec {
-    const char* name;
-    QStyle::StandardPixmap icon;
-    const char* hint;
+  // Pictures from the style, in the navigator's order.
+  static constexpr QStyle::StandardPixmap kIcons[kButtons] = {
+      QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_ArrowLeft,
+      QStyle::SP_ArrowRight,        QStyle::SP_MediaSeekForward,  QStyle::SP_MediaSkipForward,
+      QStyle::SP_ArrowUp,           QStyle::SP_DialogApplyButton, QStyle::SP_DialogCancelButton,
+      QStyle::SP_BrowserReload,
   };
-  static constexpr Spec kSpecs[kButtons] = {
-      {"nbFirst", QStyle::SP_MediaSkipBackward, "Move to first record"},
-      {"nbPriorPage", QStyle::SP_MediaSeekBackward, "Move backward 10 records"},
-      {"nbPrior", QStyle::SP_ArrowLeft, "Move to prior record"},
-      {"nbNext", QStyle::SP_ArrowRight, "Move to next record"},
-      {"nbNextPage", QStyle::SP_MediaSeekForward, "Move forward 10 records"},
-      {"nbLast", QStyle::SP_MediaSkipForward, "Move to last record"},
-      {"nbEdit", QStyle::SP_ArrowUp, "Edit current record"},
-      {"nbPost", QStyle::SP_DialogApplyButton, "Post changes of current record"},
-      {"nbCancel", QStyle::SP_DialogCancelButton, "Cancel changes made to current record"},
-      {"nbRefresh", QStyle::SP_BrowserReload, "Refresh the contents of the dataset"},
-  };
+  static_assert(kButtons == form::kNavigatorButtonCount);
   for (int i = 0; i < kButtons; ++i) {
     auto* button = new QToolButton(this);
-    button->setObjectName(QLatin1String(kSpecs[i].name));
-    button->setIcon(style()->standardIcon(kSpecs[i].icon));
-    button->setToolTip(QLatin1String(kSpecs[i].hint));
+    button->setObjectName(QLatin1String(form::kNavigatorButtons[i].Name));
+    button->setIcon(style()->standardIcon(kIcons[i]));
+    button->setToolTip(QLatin1String(form::kNavigatorButtons[i].Hint));
     button->setFocusPolicy(Qt::NoFocus);  // the grid keeps the focus, as with the original navigator
     connect(button, &QToolButton::clicked, this, [this, i] { Click(static_cast<Button>(i)); });
     buttons_[i] = button;

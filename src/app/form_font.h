@@ -1,7 +1,6 @@
-// The type both windows were laid out in: "MS Sans Serif", 11 pixels high.
-// Their controls sit at fixed pixel positions, so the type must be given in
-// pixels too. Where the Windows faces are missing, narrow look-alikes stand
-// in for them, so that the texts fit their places as they did.
+// The faces both windows were laid out in, "MS Sans Serif" and "Arial".
+// Where the Windows faces are missing, narrow look-alikes stand in for them,
+// so that the texts fit their places as they did.
 #pragma once
 
 #include <QFont>
@@ -18,14 +17,6 @@ inline void SubstituteWindowsFaces() {
     return true;
   }();
   (void)done;
-}
-
-inline QFont FormFont() {
-  SubstituteWindowsFaces();
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
 }
 
 }  // namespace app

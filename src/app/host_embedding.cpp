@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/user_error.h"
-
 namespace app {
 namespace {
 
@@ -42,10 +40,13 @@ HostEmbedding::Result HostEmbedding::Embed(QWidget& window, std::uint32_t host) 
   xcb_generic_error_t* error = nullptr;
   xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, host), &error);
   std::free(error);
-  if (!geometry)
-    throw UserError("No existe la ventana " + Hex(host) +
-                    " en la que Horalia pide mostrar el programa; se muestra como ventana "
-                    "independiente. Vuelva a lanzar la transformación desde Horalia.");
+  if (!geometry) {
+    std::fprintf(stderr,
+                 "transorvano: no existe en esta pantalla la ventana %s en la que Horalia pide mostrar "
+                 "el programa; se muestra como ventana independiente.\n",
+                 Hex(host).c_str());
+    return Result::NoSuchWindow;
+  }
   const QSize hostSize(geometry->width, geometry->height);
   std::free(geometry);
 

@@ -10,12 +10,13 @@
 #include <QStyle>
 #include <string>
 
-#include "app/form_font.h"
+#include "app/form_widgets.h"
 #include "app/help.h"
 #include "app/messages.h"
 #include "host/settings_file.h"
 #include "app/control_cursos.h"
 #include "export/horalia_to_seneca.h"
+#include "forms/main_window_form.h"
 #include "import/seneca_to_horalia.h"
 #include "tables/working_folder.h"
 
@@ -39,21 +40,6 @@ class ArrowCursor {
   ArrowCursor& operator=(const ArrowCursor&) = delete;
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect place) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  label->setGeometry(place);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect place) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(place);
-  return button;
-}
-
 }  // namespace
 
 TMFormSetup TMFormSetup::ForThisProgram(host::Parameters params) {
@@ -70,7 +56,7 @@ TMForm::TMForm(TMFormSetup setup, QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       setup_(std::move(setup)),
       state_(setup_.WorkingFolder, *this) {
-  setObjectName(QStringLiteral("MForm"));
+  setObjectName(TextOf(forms::mform::MForm.Name));
   BuildControls();
   FormCreate();
 }
@@ -80,66 +66,37 @@ TMForm::~TMForm() {
 }
 
 void TMForm::BuildControls() {
-  setWindowTitle(QStringLiteral("Exportar e importar datos entre Horalia y Séneca"));
-  const QFont font = FormFont();
-  setFont(font);
-  setFixedSize(632, 266);
+  namespace f = forms::mform;
+  setWindowTitle(TextOf(f::MForm.Caption));
+  setFont(FontOf(f::MForm.Type));
+  setFixedSize(f::MForm.ClientWidth, f::MForm.ClientHeight);
 
-  QFont heading(QStringLiteral("Arial"));
-  heading.setPixelSize(16);
-  heading.setBold(true);
-  const QIcon ok = style()->standardIcon(QStyle::SP_DialogOkButton);
-
-  const QColor warm[] = {QColor(0xF9D37D), QColor(0xFFFFFF), QColor(0xFFEEDD)};
-  Draw3D2 = new TDraw3D(this, warm[0], warm[1], warm[2]);
-  Draw3D2->setObjectName(QStringLiteral("Draw3D2"));
-  Draw3D2->setGeometry(1, 0, 315, 169);
-  Label3 = MakeLabel(Draw3D2, "Label3", QStringLiteral("Transformar datos desde Séneca hacia Horalia "),
-                     QRect(24, 24, 265, 57));
-  BExportar = MakeButton(Draw3D2, "BExportar", QStringLiteral("Aceptar"), QRect(96, 120, 89, 25));
-  BExportar->setIcon(ok);
-
-  Draw3D3 = new TDraw3D(this, warm[0], warm[1], warm[2]);
-  Draw3D3->setObjectName(QStringLiteral("Draw3D3"));
-  Draw3D3->setGeometry(316, 0, 317, 169);
-  Label4 = MakeLabel(Draw3D3, "Label4", QStringLiteral("Transformar datos desde Horalia hacia Séneca"),
-                     QRect(8, 24, 305, 57));
-  BImportar = MakeButton(Draw3D3, "BImportar", QStringLiteral("Aceptar"), QRect(96, 120, 89, 25));
-  BImportar->setIcon(ok);
-
-  for (QLabel* label : {Label3, Label4}) {
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(heading);
-  }
-
-  Draw3D1 = new TDraw3D(this, QColor(0xC2CDFE), QColor(0xCFF2FE), QColor(0xCCD8E6));
-  Draw3D1->setObjectName(QStringLiteral("Draw3D1"));
-  Draw3D1->setGeometry(0, 168, 633, 97);
-  Label1 = MakeLabel(Draw3D1, "Label1", QStringLiteral("TransHoraliaSéneca para HZ40 V-1.0"), QRect(8, 72, 227, 13));
-  QFont version = font;
-  version.setBold(true);
-  Label1->setFont(version);
-  Label1->setStyleSheet(QStringLiteral("color: #FF0000;"));
-  BClose = MakeButton(Draw3D1, "BClose", QStringLiteral("&Salir"), QRect(256, 32, 89, 25));
-  BClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  Button1 = MakeButton(Draw3D1, "Button1", QStringLiteral("F1 AYUDA"), QRect(264, 67, 75, 19));
+  Draw3D2 = MakePanel(this, f::Draw3D2);
+  Label3 = MakeLabel(Draw3D2, f::Label3);
+  BExportar = MakeButton(Draw3D2, f::BExportar);
+  Draw3D3 = MakePanel(this, f::Draw3D3);
+  Label4 = MakeLabel(Draw3D3, f::Label4);
+  BImportar = MakeButton(Draw3D3, f::BImportar);
+  Draw3D1 = MakePanel(this, f::Draw3D1);
+  Label1 = MakeLabel(Draw3D1, f::Label1);
+  BClose = MakeButton(Draw3D1, f::BClose);
+  Button1 = MakeButton(Draw3D1, f::Button1);
 
   connect(BExportar, &QPushButton::clicked, this, [this] { BExportarClick(); });
   connect(BImportar, &QPushButton::clicked, this, [this] { BImportarClick(); });
   connect(BClose, &QPushButton::clicked, this, [this] { close(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [this] { ShowHelp(this, setup_.ProgramFolder, 1); });
+  connect(f1, &QShortcut::activated, this, [this] { ShowHelp(this, setup_.ProgramFolder, f::MForm.HelpContext); });
 
-  OpenDialogXML = new QFileDialog(this, QStringLiteral("Archivo XML"), setup_.SenecaFolder,
-                                  QStringLiteral("*.xml"));
+  OpenDialogXML = new QFileDialog(this, TextOf(f::OpenDialogXML.Title), setup_.SenecaFolder,
+                                  TextOf(f::OpenDialogXML.Pattern));
   OpenDialogXML->setObjectName(QStringLiteral("OpenDialogXML"));
   OpenDialogXML->setOption(QFileDialog::DontUseNativeDialog);
   OpenDialogXML->setAcceptMode(QFileDialog::AcceptOpen);
   // The runs test for the file themselves ("No existe archivo").
   OpenDialogXML->setFileMode(QFileDialog::AnyFile);
-  OpenDialogXML->setDefaultSuffix(QStringLiteral("xml"));
+  OpenDialogXML->setDefaultSuffix(TextOf(f::OpenDialogXML.DefaultExtension));
 }
 
 QString TMForm::SettingsFilePath() const { return QDir(setup_.ProgramFolder).filePath(kSettingsFile); }
@@ -149,9 +106,9 @@ void TMForm::FormCreate() {
   if (!host::IsHostedLaunch(setup_.Params)) return;
   RunReportingErrors(this, [this] {
     const std::uint32_t hostWindow = host::ParseHostHandle(setup_.Params[1]);
-    embedding_.Embed(*this, hostWindow);
-    // Where the platform cannot embed, the launch is still Horalia's: it
-    // waits for the outcome code all the same.
+    embedded_ = embedding_.Embed(*this, hostWindow) == HostEmbedding::Result::Embedded;
+    // Where the window cannot go inside the host's, the launch is still
+    // Horalia's: it waits for the outcome code all the same.
     state_.NumParametros = 2;
   });
 }
@@ -162,7 +119,7 @@ void TMForm::setVisible(bool visible) {
     return;
   }
   shownOnce_ = true;
-  if (state_.NumParametros != 2 && parentWidget() == nullptr) {
+  if (!embedded_ && parentWidget() == nullptr) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       move(screen->availableGeometry().center() - rect().center());
   }

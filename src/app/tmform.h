@@ -104,6 +104,7 @@ class TMForm : public QWidget, public FrontEnd {
   TMFormSetup setup_;
   ProgramState state_;
   HostEmbedding embedding_;
+  bool embedded_ = false;     // inside the host's window; otherwise centred on the screen
   bool shownOnce_ = false;
   bool closed_ = false;       // closed at least once: the program is ending
   bool forcedExit_ = false;   // the current run's window was closed by a forced exit

@@ -68,6 +68,12 @@ QString Tree(const QString& window) { return Run(QStringLiteral("xwininfo"), {"-
 
 const QByteArray kHoraliaIni = "[General]\r\nRuta=C:\\HZ40\r\n\r\n[Transformadores]\r\nTransformado=7\r\n";
 
+QByteArray IniWith(const char* code) {
+  QByteArray expected = kHoraliaIni;
+  expected.replace("Transformado=7", QByteArray("Transformado=") + code);
+  return expected;
+}
+
 }  // namespace
 
 class HostedLaunchTest : public QObject {
@@ -78,11 +84,14 @@ class HostedLaunchTest : public QObject {
   void cleanup();
   void exportarRunsInsideTheHostAndWritesOne();
   void programEndsWhenTheHostWindowIsDestroyed();
-  void aHandleThatIsNoWindowLeavesAPlainWindow();
+  void aHandleThatIsNoWindowStillRunsAndWritesTheCode();
+  void aHandleThatIsNoWindowShowsAPlainWindowThatWritesOnClosing();
 
  private:
   QString StartHost();
-  void StartProgram(const QString& word, const QString& host);
+  void StartProgram(const QString& word, const QString& host,
+                    QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
+  QByteArray ReadIni() const;
   QString OurWindowIn(const QString& host);
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -119,15 +128,21 @@ QString HostedLaunchTest::StartHost() {
   return QString::fromLatin1(host_.readLine()).trimmed();
 }
 
-void HostedLaunchTest::StartProgram(const QString& word, const QString& host) {
+void HostedLaunchTest::StartProgram(const QString& word, const QString& host,
+                                    QProcess::ProcessChannelMode channels) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("WINEPREFIX"), dir_->filePath(QStringLiteral("wine")));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   program_.setProcessEnvironment(env);
   program_.setWorkingDirectory(dir_->path());
-  program_.setProcessChannelMode(QProcess::ForwardedChannels);
+  program_.setProcessChannelMode(channels);
   program_.start(dir_->filePath(QStringLiteral("programa/transorvano")), {word, host});
   QVERIFY(program_.waitForStarted(kPatience));
+}
+
+QByteArray HostedLaunchTest::ReadIni() const {
+  QFile ini(dir_->filePath(QStringLiteral("programa/Horalia.ini")));
+  return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray("(no Horalia.ini)");
 }
 
 // The id of the window that xwininfo lists as the host's child, with our caption.
@@ -190,11 +205,7 @@ void HostedLaunchTest::exportarRunsInsideTheHostAndWritesOne() {
 
   QVERIFY2(program_.waitForFinished(kPatience), "the program did not end; " + VisibleWindows());
   QCOMPARE(program_.exitCode(), 0);
-  QFile ini(dir_->filePath(QStringLiteral("programa/Horalia.ini")));
-  QVERIFY(ini.open(QIODevice::ReadOnly));
-  QByteArray expected = kHoraliaIni;
-  expected.replace("Transformado=7", "Transformado=1");
-  QCOMPARE(ini.readAll(), expected);
+  QCOMPARE(ReadIni(), IniWith("1"));
 }
 
 void HostedLaunchTest::programEndsWhenTheHostWindowIsDestroyed() {
@@ -206,22 +217,37 @@ void HostedLaunchTest::programEndsWhenTheHostWindowIsDestroyed() {
   QVERIFY(program_.waitForFinished(kPatience));
 }
 
-void HostedLaunchTest::aHandleThatIsNoWindowLeavesAPlainWindow() {
-  StartProgram(QStringLiteral("export"), QStringLiteral("1"));
-  const QString error = WaitForWindow(program_, QStringLiteral("^TransOrvanoSeneca$"));
-  QVERIFY2(!error.isEmpty(), "no message about the missing window; " + VisibleWindows() +
-                                (program_.state() == QProcess::NotRunning ? "; the program had ended" : ""));
-  TypeInto(error, {"<Return>"});
-  // The main window then stands on its own, straight on the screen's root.
+// A handle that names no window here (Horalia under Wine passes a Windows
+// handle, not an X id) is still Horalia's launch: the run starts, the window
+// closes at its end, the code is written, and the notice goes to stderr.
+void HostedLaunchTest::aHandleThatIsNoWindowStillRunsAndWritesTheCode() {
+  StartProgram(QStringLiteral("exportar"), QStringLiteral("1"), QProcess::SeparateChannels);
+  const QString fileDialog = WaitForWindow(program_, QStringLiteral("^Archivo XML"));
+  QVERIFY2(!fileDialog.isEmpty(), "the file dialog never showed; " + VisibleWindows());
+  TypeInto(fileDialog, {"<Escape>"});
+  const QString noFile = WaitForWindow(program_, QStringLiteral("^TransOrvanoSeneca$"));
+  QVERIFY2(!noFile.isEmpty(), "no «No existe archivo»; " + VisibleWindows());
+  TypeInto(noFile, {"<Return>"});
+  QVERIFY2(program_.waitForFinished(kPatience), "the program did not end; " + VisibleWindows());
+  QCOMPARE(ReadIni(), IniWith("-1"));
+  QVERIFY2(program_.readAllStandardError().contains("ventana independiente"), "no notice on stderr");
+}
+
+void HostedLaunchTest::aHandleThatIsNoWindowShowsAPlainWindowThatWritesOnClosing() {
+  StartProgram(QStringLiteral("export"), QStringLiteral("1"), QProcess::SeparateChannels);  // no run
+  // The main window stands on its own, straight on the screen's root.
+  QString ours;
   QVERIFY(QTest::qWaitFor([&] {
-    return Run(QStringLiteral("xwininfo"), {"-root", "-children"})
-        .contains(QStringLiteral("\"Exportar e importar datos entre Horalia y Séneca\""));
+    static const QRegularExpression top(
+        QStringLiteral(R"((0x[0-9a-f]+) "Exportar e importar datos entre Horalia y Séneca")"));
+    const auto match = top.match(Run(QStringLiteral("xwininfo"), {"-root", "-children"}));
+    if (match.hasMatch()) ours = match.captured(1);
+    return !ours.isEmpty() || program_.state() == QProcess::NotRunning;
   }, kPatience));
-  program_.terminate();
-  QVERIFY(program_.waitForFinished(kPatience));
-  QFile ini(dir_->filePath(QStringLiteral("programa/Horalia.ini")));
-  QVERIFY(ini.open(QIODevice::ReadOnly));
-  QCOMPARE(ini.readAll(), kHoraliaIni);  // not a hosted launch: nothing recorded
+  QVERIFY2(!ours.isEmpty(), "no main window; " + VisibleWindows());
+  TypeInto(ours, {"<alt+s>"});  // Salir
+  QVERIFY2(program_.waitForFinished(kPatience), "the program did not end; " + VisibleWindows());
+  QCOMPARE(ReadIni(), IniWith("0"));
 }
 
 QTEST_GUILESS_MAIN(HostedLaunchTest)
