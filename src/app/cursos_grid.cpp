@@ -16,8 +16,7 @@ namespace app {
 namespace {
 
 namespace form = forms::control_cursos;
-constexpr const auto& kColumns = form::kGridColumns;
-constexpr int kColumnCount = form::kGridColumnCount;
+constexpr int kColumnCount = courses::CourseGrid::kColumns;
 constexpr int kPage = form::kNavigatorPage;
 
 QString Show(const std::string& cp1252) { return QString::fromStdString(text::Cp1252ToUtf8(cp1252)); }
@@ -39,113 +38,50 @@ bool IsEnter(const QEvent* event) {
 // CursosTModel
 
 CursosTModel::CursosTModel(tables::TTable& wwTableCursosT, QObject* parent)
-    : QAbstractTableModel(parent), table_(wwTableCursosT) {}
-
-CursosTModel::Row CursosTModel::ReadCurrent() {
-  Row row;
-  for (int c = 0; c < kColumnCount; ++c) row[c] = table_.FieldByName(kColumns[c].Field).AsString();
-  return row;
-}
+    : QAbstractTableModel(parent), grid_(wwTableCursosT) {}
 
 void CursosTModel::Reload() {
   beginResetModel();
-  rows_.clear();
-  for (table_.First(); !table_.Eof(); table_.Next()) rows_.push_back(ReadCurrent());
-  current_ = -1;
+  grid_.Reload();
   endResetModel();
-  if (!rows_.empty()) {
-    table_.First();
-    current_ = 0;
-  }
-}
-
-bool CursosTModel::Editing() const {
-  const auto state = table_.State();
-  return state == tables::TDataSetState::dsEdit || state == tables::TDataSetState::dsInsert;
-}
-
-void CursosTModel::PostPending() {
-  if (table_.Active() && Editing()) table_.Post();
 }
 
 void CursosTModel::CancelPending() {
-  if (!table_.Active() || !Editing()) return;
-  const bool inserting = table_.State() == tables::TDataSetState::dsInsert;
-  table_.Cancel();
-  if (inserting && current_ >= 0 && current_ == static_cast<int>(rows_.size()) - 1 &&
-      rows_.size() > table_.RecordCount()) {
-    beginRemoveRows({}, current_, current_);
-    rows_.pop_back();
+  if (!grid_.Editing()) return;
+  const int row = grid_.CurrentRow();
+  if (grid_.CancelDropsARow()) {
+    beginRemoveRows({}, row, row);
+    grid_.CancelPending();
     endRemoveRows();
-    current_ = -1;
     return;
   }
-  if (current_ >= 0 && current_ < static_cast<int>(rows_.size())) {
-    rows_[current_] = ReadCurrent();
-    emit dataChanged(index(current_, 0), index(current_, kColumnCount - 1));
-  }
-}
-
-void CursosTModel::EnsureCurrent() {
-  if (current_ >= 0) return;
-  PostPending();
-  table_.First();
-  current_ = 0;
-}
-
-void CursosTModel::MoveTo(int row) {
-  if (row < 0 || row >= static_cast<int>(rows_.size()) || row == current_) return;
-  PostPending();
-  if (current_ < 0 || row < current_) {
-    table_.First();
-    current_ = 0;
-  }
-  while (current_ < row && !table_.Eof()) {
-    table_.Next();
-    ++current_;
-  }
+  grid_.CancelPending();
+  if (row >= 0 && row < grid_.RowCount()) emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
 void CursosTModel::StartEditing() {
-  if (!table_.Active() || Editing()) return;
-  if (!rows_.empty()) EnsureCurrent();
-  table_.Edit();
-  if (rows_.empty() && table_.State() == tables::TDataSetState::dsInsert) {
+  if (grid_.StartEditingAddsARow()) {
     beginInsertRows({}, 0, 0);
-    rows_.push_back(ReadCurrent());
+    grid_.StartEditing();
     endInsertRows();
-    current_ = 0;
+    return;
   }
+  grid_.StartEditing();
 }
 
-int CursosTModel::FieldWidth(int column) const {
-  if (column < 0 || column >= kColumnCount) return 0;
-  if (table_.Active()) {
-    for (const tables::TFieldDef& def : table_.Fields())
-      if (text::SameTextIgnoringCase(def.Name, kColumns[column].Field) && def.Size > 0) return def.Size;
-  }
-  return kColumns[column].DisplayWidth;
-}
-
-int CursosTModel::DisplayWidth(int column) {
-  return column >= 0 && column < kColumnCount ? kColumns[column].DisplayWidth : 0;
-}
-
-int CursosTModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+int CursosTModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.RowCount(); }
 
 int CursosTModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
 QVariant CursosTModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return Show(rows_[index.row()][index.column()]);
+  if (!index.isValid() || index.row() >= grid_.RowCount()) return {};
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return Show(grid_.Cell(index.row(), index.column()));
   return {};
 }
 
 QVariant CursosTModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[section].Title);
+  if (role == Qt::DisplayRole) return QString::fromUtf8(courses::CourseGrid::Title(section));
   if (role == Qt::FontRole) {
     QFont bold;
     bold.setBold(true);
@@ -157,7 +93,7 @@ QVariant CursosTModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags CursosTModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  if (kColumns[index.column()].Editable) f |= Qt::ItemIsEditable;
+  if (courses::CourseGrid::Editable(index.column())) f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -165,12 +101,7 @@ bool CursosTModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
   bool stored = false;
   app::RunReportingErrors(QApplication::activeWindow(), [&] {
-    MoveTo(index.row());
-    EnsureCurrent();
-    if (!Editing()) table_.Edit();
-    tables::TField field = table_.FieldByName(kColumns[index.column()].Field);
-    field.SetAsString(Store(value.toString()));
-    rows_[index.row()][index.column()] = field.AsString();  // as stored: cut to the width
+    grid_.SetCell(index.row(), index.column(), Store(value.toString()));
     stored = true;
   });
   if (stored) emit dataChanged(index, index);

@@ -1,8 +1,7 @@
 // The course grid of the assignment dialog, a data-aware grid over CURSOST:
-// CursosTModel shows four fields of the dialog's table component and writes
-// what the user types straight into the current record, the way a data-aware
-// grid does (the record goes into edit on the first change and is posted when
-// the grid moves to another row or is left). CursosTDBGrid is the view, where
+// CursosTModel shows the core's course grid (four fields of the dialog's table
+// component, what the user types written straight into the current record)
+// to Qt's views. CursosTDBGrid is the view, where
 // Enter acts as Tab; TwwDBNavigator the record navigator above it.
 #pragma once
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "courses/course_grid.h"
 #include "tables/table.h"
 
 namespace app {
@@ -26,21 +26,21 @@ class CursosTModel : public QAbstractTableModel {
   // Reads every record of the (open) table again.
   void Reload();
   // Makes row `row` the table's current record, posting the one in progress.
-  void MoveTo(int row);
+  void MoveTo(int row) { grid_.MoveTo(row); }
   // The table's record moved under the grid (a check walked it): the next
   // MoveTo starts again from the first record.
-  void ForgetPosition() { current_ = -1; }
+  void ForgetPosition() { grid_.ForgetPosition(); }
   // Puts the current record into edit; on an empty table this starts a new
   // record, which then shows as a blank row.
   void StartEditing();
-  void PostPending();    // posts the record in progress, if any
+  void PostPending() { grid_.PostPending(); }
   void CancelPending();  // drops the changes to the record in progress
-  bool Editing() const;
-  int CurrentRow() const { return current_; }
+  bool Editing() const { return grid_.Editing(); }
+  int CurrentRow() const { return grid_.CurrentRow(); }
   // The width of the field shown in `column`, in characters.
-  int FieldWidth(int column) const;
+  int FieldWidth(int column) const { return grid_.FieldWidth(column); }
   // The characters the grid makes room for in `column`.
-  static int DisplayWidth(int column);
+  static int DisplayWidth(int column) { return courses::CourseGrid::DisplayWidth(column); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,13 +50,7 @@ class CursosTModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  private:
-  using Row = std::array<std::string, 4>;  // Windows-1252, as stored
-  Row ReadCurrent();
-  void EnsureCurrent();
-
-  tables::TTable& table_;
-  std::vector<Row> rows_;
-  int current_ = -1;  // the row the table's current record is, -1 when unknown
+  courses::CourseGrid grid_;
 };
 
 // Line editors cut to the field's width; Enter stores the value and moves on.
