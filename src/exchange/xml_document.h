@@ -1,12 +1,16 @@
 // The XML document service: an exchange document (or the template) loaded
 // into memory, queried by the location paths the runs use, extended with new
-// elements, and saved safely. Built on libxml2 with the network, external
-// entities, DTD loading and XInclude all off, and entity expansion bounded.
+// elements, and saved safely. The document is held in a tree of our own,
+// filled by each system's XML service (libxml2 on Linux and macOS, MSXML on
+// Windows) and written by our own writer, so that both systems read the same
+// tree and write the same bytes. Nothing outside the document is ever read:
+// no network, no external entities, no DTD; entity expansion is bounded.
 //
 // Every text that crosses this interface is Windows-1252 (see text/cp1252.h);
 // the document itself keeps whatever encoding its declaration gives.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,19 +19,18 @@
 
 #include "text/user_error.h"
 
-struct _xmlNode;
-struct _xmlDoc;
-
 namespace exchange {
+
+class XmlTree;
 
 // A handle on an element of an XmlDocument. Cheap to copy; valid while its
 // document lives. A default-constructed handle is "no node".
 class XmlNode {
  public:
   XmlNode() = default;
-  explicit XmlNode(_xmlNode* node) : node_(node) {}
+  XmlNode(XmlTree* tree, std::uint32_t id) : tree_(tree), id_(id) {}
 
-  explicit operator bool() const { return node_ != nullptr; }
+  explicit operator bool() const { return tree_ != nullptr; }
   std::string Name() const;  // the element's name
 
   // Elements selected by a relative path of child steps ("dato",
@@ -49,10 +52,11 @@ class XmlNode {
   // Makes child the last child of this element.
   void AppendChild(XmlNode child);
 
-  _xmlNode* raw() const { return node_; }
-
  private:
-  _xmlNode* node_ = nullptr;
+  XmlTree& Tree() const;
+
+  XmlTree* tree_ = nullptr;
+  std::uint32_t id_ = 0;
 };
 
 class XmlDocument {
@@ -94,9 +98,9 @@ class XmlDocument {
   std::string ToBytes() const;
 
  private:
-  explicit XmlDocument(_xmlDoc* doc);
-  struct Deleter { void operator()(_xmlDoc* doc) const; };
-  std::unique_ptr<_xmlDoc, Deleter> doc_;
+  struct Content;
+  explicit XmlDocument(std::unique_ptr<Content> content);
+  std::unique_ptr<Content> content_;
 };
 
 }  // namespace exchange
