@@ -1,21 +1,17 @@
 #include "tables/table.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <limits>
-#include <unordered_map>
 
 #include "tables/dbf_format.h"
+#include "tables/field_codec.h"
+#include "tables/table_filter.h"
 #include "tables/table_file.h"
 #include "tables/working_folder.h"
 #include "text/cp1252.h"
 #include "files/file_io.h"
-#include "text/integer_text.h"
 
 namespace tables {
 
@@ -29,43 +25,6 @@ const char kNotEditing[] = "La fuente de datos no está en modo de edición o in
 
 std::string Utf8(std::string_view cp1252) { return text::Cp1252ToUtf8(cp1252); }
 
-[[noreturn]] void NotANumber(std::string_view stored) {
-  throw UserError("'" + Utf8(stored) + "' no es un valor numérico válido");
-}
-
-[[noreturn]] void NoSuchField(std::string_view name) {
-  throw UserError("No se encuentra el campo '" + Utf8(name) + "'");
-}
-
-// Blanks off both ends (and the NULs some writers pad with).
-std::string_view TrimBlanks(std::string_view s) {
-  s = dbf::TrimStoredText(s);
-  const std::size_t begin = s.find_first_not_of(' ');
-  return begin == std::string_view::npos ? std::string_view() : s.substr(begin);
-}
-
-// A decimal number as dBase stores it: optional sign, digits, optional point
-// and digits.
-bool ParseDecimal(std::string_view s, double& value) {
-  if (s.empty() || s.front() == '+') {
-    if (s.size() < 2) return false;
-    s.remove_prefix(1);
-  }
-  const char* end = s.data() + s.size();
-  const auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::fixed);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-// A number's decimal text: whole numbers without decimals ("3"), others with
-// as many digits as they need ("2.5").
-std::string FormatNumber(double value) {
-  if (value == 0) return "0";
-  char buffer[64];
-  const bool whole = std::nearbyint(value) == value && std::fabs(value) < 1e15;
-  std::snprintf(buffer, sizeof buffer, whole ? "%.0f" : "%.15g", value);
-  return buffer;
-}
-
 struct Date {
   std::uint8_t year, month, day;
 };
@@ -76,89 +35,6 @@ Date Today() {
   localtime_r(&now, &local);
   return {static_cast<std::uint8_t>(std::clamp(local.tm_year, 0, 255)),
           static_cast<std::uint8_t>(local.tm_mon + 1), static_cast<std::uint8_t>(local.tm_mday)};
-}
-
-dbf::FieldDescriptor DescriptorFor(const TFieldDef& def) {
-  dbf::FieldDescriptor field;
-  field.name = def.Name;
-  switch (def.DataType) {
-    case TFieldType::ftString:
-      field.type = dbf::kTypeCharacter;
-      field.length = static_cast<std::uint8_t>(std::clamp(def.Size, 0, dbf::kMaxCharacterWidth));
-      break;
-    case TFieldType::ftInteger:
-      field.type = dbf::kTypeNumeric;
-      field.length = dbf::kIntegerWidth;
-      break;
-    case TFieldType::ftBoolean:
-      field.type = dbf::kTypeLogical;
-      field.length = 1;
-      break;
-    case TFieldType::ftFloat:
-      field.type = dbf::kTypeNumeric;
-      field.length = dbf::kFloatWidth;
-      field.decimals = dbf::kFloatDecimals;
-      break;
-  }
-  return field;
-}
-
-// How a field found on disk shows through Fields().
-TFieldDef DefinitionOf(const dbf::FieldDescriptor& field) {
-  TFieldDef def;
-  def.Name = field.name;
-  switch (field.type) {
-    case dbf::kTypeLogical: def.DataType = TFieldType::ftBoolean; break;
-    case dbf::kTypeInteger:
-    case dbf::kTypeAutoIncrement: def.DataType = TFieldType::ftInteger; break;
-    case dbf::kTypeFloat:
-    case dbf::kTypeDouble: def.DataType = TFieldType::ftFloat; break;
-    case dbf::kTypeNumeric:
-      def.DataType = field.decimals == 0 ? TFieldType::ftInteger : TFieldType::ftFloat;
-      break;
-    default:
-      def.DataType = TFieldType::ftString;
-      def.Size = field.length;
-  }
-  return def;
-}
-
-// The only filter form the runs use: FIELD= 'value', quoted as QuotedStr
-// quotes. Returns false for anything else.
-bool ParseFilter(std::string_view expression, std::string& field, std::string& value) {
-  std::size_t i = 0;
-  const auto skipBlanks = [&] {
-    while (i < expression.size() && expression[i] == ' ') ++i;
-  };
-  const auto isNameChar = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  };
-  skipBlanks();
-  const std::size_t nameStart = i;
-  while (i < expression.size() && isNameChar(expression[i])) ++i;
-  field = std::string(expression.substr(nameStart, i - nameStart));
-  skipBlanks();
-  if (field.empty() || i >= expression.size() || expression[i] != '=') return false;
-  ++i;
-  skipBlanks();
-  if (i >= expression.size() || expression[i] != '\'') return false;
-  ++i;
-  value.clear();
-  while (true) {
-    if (i >= expression.size()) return false;  // unterminated quote
-    if (expression[i] == '\'') {
-      if (i + 1 < expression.size() && expression[i + 1] == '\'') {
-        value += '\'';
-        i += 2;
-        continue;
-      }
-      ++i;
-      break;
-    }
-    value += expression[i++];
-  }
-  skipBlanks();
-  return i == expression.size();
 }
 
 }  // namespace
@@ -189,6 +65,7 @@ struct TTable::Impl {
   // While open:
   bool active = false;
   fs::path path;
+  std::string label;  // Label(path), named in every message while open
   LockedFile file;
   dbf::TableImage image;
   bool level7 = false;
@@ -204,14 +81,7 @@ struct TTable::Impl {
   bool filtering = false;
   std::size_t filterField = 0;
   std::string filterValue;
-  // The records that pass the filter, in stored order, taken from an index of
-  // the filtered field's values. The Horalia-to-Séneca run filters SOLUC once
-  // per teacher: walking the whole table each time would make the run grow
-  // with the square of the timetable. Any stored change drops the index.
-  std::size_t indexedField = kNone;
-  std::unordered_map<std::string, std::vector<std::size_t>> recordsByValue;
-  std::vector<std::size_t> filterMatches;
-  bool matchesStale = true;
+  FilterIndex filterIndex;  // forgotten whenever a record is stored
 
   fs::path ResolvedPath() const { return TableFile(fs::path(folder), tableName); }
 
@@ -220,7 +90,7 @@ struct TTable::Impl {
     std::string name = files::PathText(fs::path(tableName).stem());
     return name + " (" + files::PathText(file) + ")";
   }
-  std::string Label() const { return Label(active ? path : ResolvedPath()); }
+  std::string Label() const { return active ? label : Label(ResolvedPath()); }
 
   void RequireActive() const {
     if (!active) {
@@ -245,44 +115,49 @@ struct TTable::Impl {
     return image.fields[descriptorOf[visible]];
   }
 
-  std::string AsString(std::size_t visible, std::string_view record) const;
+  // Where record n stands, for messages; kNone is the record in progress.
+  codec::Place PlaceOf(std::size_t n) const {
+    return {label, n == kNone ? (editing == kNone ? 0 : editing + 1) : n + 1};
+  }
+  std::string AsString(std::size_t visible, std::string_view record, std::size_t n) const {
+    if (record.empty()) return {};
+    const dbf::FieldDescriptor& field = Descriptor(visible);
+    return codec::ReadText(field, dbf::FieldBytes(record, field), level7, PlaceOf(n));
+  }
+  // The record FieldByName shows and its number (kNone: the one in progress).
+  std::size_t ShownNumber() const {
+    if (state == TDataSetState::dsEdit || state == TDataSetState::dsInsert) return kNone;
+    return current;
+  }
+  [[noreturn]] void NoSuchField(std::string_view name) const {
+    throw UserError("No se encuentra el campo '" + Utf8(name) + "' en la tabla " + Label() + ".");
+  }
+  [[noreturn]] void NotEditing() const {
+    throw UserError(std::string(kNotEditing) + ": tabla " + Label() + ".");
+  }
 
   bool Passes(std::size_t n) const {
     const std::string_view record = Record(n);
     if (record[0] == dbf::kRecordDeleted) return false;
-    return !filtering || AsString(filterField, record) == filterValue;
+    return !filtering || AsString(filterField, record, n) == filterValue;
   }
 
   std::size_t NextPassing(std::size_t from) {
     if (filtering) {
-      if (matchesStale) IndexFilterMatches();
-      const auto it = std::lower_bound(filterMatches.begin(), filterMatches.end(), from);
-      return it == filterMatches.end() ? kNone : *it;
+      const std::vector<std::size_t>& matches =
+          filterIndex.Matches(filterField, filterValue, image.recordCount(), [this](std::size_t n) {
+            const std::string_view record = Record(n);
+            return record[0] == dbf::kRecordDeleted
+                       ? std::nullopt
+                       : std::optional<std::string>(AsString(filterField, record, n));
+          });
+      const auto it = std::lower_bound(matches.begin(), matches.end(), from);
+      return it == matches.end() ? kNone : *it;
     }
     for (std::size_t n = from; n < image.recordCount(); ++n) {
       if (Passes(n)) return n;
     }
     return kNone;
-  }
-
-  void IndexFilterMatches() {
-    if (indexedField != filterField) {
-      recordsByValue.clear();
-      for (std::size_t n = 0; n < image.recordCount(); ++n) {
-        const std::string_view record = Record(n);
-        if (record[0] == dbf::kRecordDeleted) continue;
-        recordsByValue[AsString(filterField, record)].push_back(n);
-      }
-      indexedField = filterField;
-    }
-    const auto found = recordsByValue.find(filterValue);
-    filterMatches = found == recordsByValue.end() ? std::vector<std::size_t>{} : found->second;
-    matchesStale = false;
-  }
-  void ForgetFilterIndex() {
-    indexedField = kNone;
-    recordsByValue.clear();
-    matchesStale = true;
   }
 
   void Open();
@@ -316,18 +191,26 @@ struct TTable::Impl {
   }
   void ApplyFilter();
 
+  // The bytes of a field of the record shown, for reading (empty when there
+  // is no record), and where it stands.
+  struct Shown {
+    const dbf::FieldDescriptor& field;
+    std::string_view bytes;
+    codec::Place place;
+  };
+  Shown ShownField(std::size_t visible) const;
   // The bytes of a field of the record in progress, for writing.
   struct Writable {
     const dbf::FieldDescriptor& field;
     char* out;
+    codec::Place place;
   };
   Writable WritableField(std::size_t visible);
-  void StoreNumber(const Writable& w, double value);
 };
 
 void TTable::Impl::Open() {
   path = ResolvedPath();
-  const std::string label = Label(path);
+  label = Label(path);
   if (!file.Acquire(path, exclusive, label)) {
     throw UserError("No se encuentra la tabla " + label +
                     ". Compruebe que existe en la carpeta de trabajo.");
@@ -339,7 +222,7 @@ void TTable::Impl::Open() {
     descriptorOf.clear();
     for (std::size_t i = 0; i < image.fields.size(); ++i) {
       if (text::SameTextIgnoringCase(image.fields[i].name, dbf::kDbaseLockField)) continue;
-      visibleFields.push_back(DefinitionOf(image.fields[i]));
+      visibleFields.push_back(codec::DefinitionOf(image.fields[i]));
       descriptorOf.push_back(i);
     }
     active = true;
@@ -375,7 +258,7 @@ void TTable::Impl::Close() {
       t.eof = true;
       t.changed = false;
       t.filtering = false;
-      t.ForgetFilterIndex();
+      t.filterIndex.Forget();
     }
   } reset{*this};
   EndEditing();
@@ -386,7 +269,7 @@ void TTable::Impl::Close() {
 }
 
 void TTable::Impl::StoreRecord() {
-  if (modified || state == TDataSetState::dsInsert) ForgetFilterIndex();
+  if (modified || state == TDataSetState::dsInsert) filterIndex.Forget();
   if (state == TDataSetState::dsInsert) {
     image.records += buffer;
     current = image.recordCount() - 1;
@@ -402,207 +285,88 @@ void TTable::Impl::StoreRecord() {
 void TTable::Impl::ApplyFilter() {
   filtering = false;
   if (!filtered || filter.empty()) return;
-  std::string fieldName, value;
-  if (!ParseFilter(filter, fieldName, value)) {
+  std::optional<FilterExpression> parsed = ParseFilter(filter);
+  if (!parsed) {
     throw UserError("Filtro no admitido en la tabla " + Label() + ": " + Utf8(filter) +
                     ". Solo se admite la forma CAMPO= 'valor'.");
   }
   for (std::size_t i = 0; i < visibleFields.size(); ++i) {
-    if (text::SameTextIgnoringCase(visibleFields[i].Name, fieldName)) {
+    if (text::SameTextIgnoringCase(visibleFields[i].Name, parsed->field)) {
       filterField = i;
-      filterValue = std::move(value);
+      filterValue = std::move(parsed->value);
       filtering = true;
-      matchesStale = true;
       return;
     }
   }
-  NoSuchField(fieldName);
+  NoSuchField(parsed->field);
 }
 
 // ---------------------------------------------------------------------------
-// Reading and writing one field.
+// Reading and writing one field: the value codec does the work, the table
+// says which bytes and where they stand.
 
-std::string TTable::Impl::AsString(std::size_t visible, std::string_view record) const {
-  if (record.empty()) return {};
+TTable::Impl::Shown TTable::Impl::ShownField(std::size_t visible) const {
+  RequireActive();
+  const std::string_view record = ShownRecord();
   const dbf::FieldDescriptor& field = Descriptor(visible);
-  const std::string_view bytes = dbf::FieldBytes(record, field);
-  switch (field.type) {
-    case dbf::kTypeCharacter:
-    case dbf::kTypeDate: return std::string(dbf::TrimStoredText(bytes));
-    case dbf::kTypeMemo: return {};  // the memo lives in another file, not read
-    case dbf::kTypeNumeric:
-    case dbf::kTypeFloat: {
-      const std::string_view stored = TrimBlanks(bytes);
-      double value = 0;
-      if (ParseDecimal(stored, value)) return FormatNumber(value);
-      return std::string(stored);  // shown as stored, so that a reader sees what is there
-    }
-    case dbf::kTypeLogical:
-      switch (bytes[0]) {
-        case 'T': case 't': case 'Y': case 'y': return "True";
-        case 'F': case 'f': case 'N': case 'n': return "False";
-        default: return {};  // blank or "?": not set
-      }
-    case dbf::kTypeInteger:
-    case dbf::kTypeAutoIncrement:
-    case dbf::kTypeDouble: {
-      double value = 0;
-      return dbf::DecodeBinaryNumber(bytes, field.type, level7, value) ? FormatNumber(value) : "";
-    }
-    default:
-      throw UserError("El campo '" + Utf8(field.name) + "' de la tabla " + Label() + " es de tipo " +
-                      Utf8(std::string(1, field.type)) + ", que este programa no sabe leer.");
-  }
+  return {field, record.empty() ? std::string_view() : dbf::FieldBytes(record, field),
+          PlaceOf(ShownNumber())};
 }
 
 std::string TField::AsString() const {
-  table_->impl_->RequireActive();
-  return table_->impl_->AsString(index_, table_->impl_->ShownRecord());
+  const TTable::Impl& t = *table_->impl_;
+  const TTable::Impl::Shown s = t.ShownField(index_);
+  return s.bytes.empty() ? std::string() : codec::ReadText(s.field, s.bytes, t.level7, s.place);
 }
 
 std::int32_t TField::AsInteger() const {
   const TTable::Impl& t = *table_->impl_;
-  t.RequireActive();
-  const std::string_view record = t.ShownRecord();
-  if (record.empty()) return 0;
-  const dbf::FieldDescriptor& field = t.Descriptor(index_);
-  const std::string_view bytes = dbf::FieldBytes(record, field);
-  if (dbf::IsNumeric(field.type)) {
-    double value = 0;
-    const std::string_view stored = TrimBlanks(bytes);
-    const bool hasValue = dbf::IsTextStored(field.type)
-                              ? !stored.empty() && ParseDecimal(stored, value)
-                              : dbf::DecodeBinaryNumber(bytes, field.type, t.level7, value);
-    if (!hasValue && dbf::IsTextStored(field.type) && !stored.empty()) text::ThrowNotAnInteger(stored);
-    if (!hasValue) return 0;
-    // A number with decimals is not a whole number: refused rather than rounded.
-    if (std::nearbyint(value) != value || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max()) {
-      text::ThrowNotAnInteger(dbf::IsTextStored(field.type) ? std::string(stored) : FormatNumber(value));
-    }
-    return static_cast<std::int32_t>(value);
-  }
-  const std::string shown = t.AsString(index_, record);
-  const std::string_view stored = TrimBlanks(shown);
-  if (stored.empty()) return 0;
-  if (field.type == dbf::kTypeLogical) text::ThrowNotAnInteger(stored);
-  return text::ToInt32(stored);  // "03" in a text field is 3
+  const TTable::Impl::Shown s = t.ShownField(index_);
+  return s.bytes.empty() ? 0 : codec::ReadInteger(s.field, s.bytes, t.level7, s.place);
 }
 
 bool TField::AsBoolean() const {
-  const std::string shown = AsString();
-  return !shown.empty() && (shown[0] == 'T' || shown[0] == 't' || shown[0] == 'Y' || shown[0] == 'y');
+  const TTable::Impl& t = *table_->impl_;
+  const TTable::Impl::Shown s = t.ShownField(index_);
+  return !s.bytes.empty() && codec::ReadBoolean(s.field, s.bytes, t.level7, s.place);
 }
 
 double TField::AsFloat() const {
   const TTable::Impl& t = *table_->impl_;
-  const std::string shown = AsString();
-  const std::string_view stored = TrimBlanks(shown);
-  if (stored.empty()) return 0;
-  double value = 0;
-  if (t.Descriptor(index_).type == dbf::kTypeLogical || !ParseDecimal(stored, value)) NotANumber(stored);
-  return value;
+  const TTable::Impl::Shown s = t.ShownField(index_);
+  return s.bytes.empty() ? 0 : codec::ReadFloat(s.field, s.bytes, t.level7, s.place);
 }
 
 TTable::Impl::Writable TTable::Impl::WritableField(std::size_t visible) {
   RequireActive();
-  if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) throw UserError(kNotEditing);
+  if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) NotEditing();
   const dbf::FieldDescriptor& field = Descriptor(visible);
   modified = true;
-  return {field, buffer.data() + field.offset};
-}
-
-void TTable::Impl::StoreNumber(const Writable& w, double value) {
-  const dbf::FieldDescriptor& field = w.field;
-  if (!dbf::IsTextStored(field.type)) {
-    // Level 7 keeps the lowest 32-bit value for "no value" (all bits zero).
-    const double lowest = std::numeric_limits<std::int32_t>::min() + (level7 ? 1 : 0);
-    const bool fits = field.type == dbf::kTypeDouble ||
-                      (std::nearbyint(value) == value && value >= lowest &&
-                       value <= std::numeric_limits<std::int32_t>::max());
-    if (!fits) {
-      throw UserError("El valor " + FormatNumber(value) + " no cabe en el campo '" + Utf8(field.name) +
-                      "' de la tabla " + Label() + ".");
-    }
-    dbf::EncodeBinaryNumber(value, field.type, level7, w.out, field.length);
-    return;
-  }
-  const int decimals = std::min<int>(field.decimals, 15);
-  char digits[400];
-  const int size = std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
-  if (size < 0 || static_cast<std::size_t>(size) > field.length) {
-    throw UserError("El valor " + FormatNumber(value) + " no cabe en el campo '" + Utf8(field.name) +
-                    "' de la tabla " + Label() + " (" + std::to_string(field.length) +
-                    " cifras con " + std::to_string(field.decimals) + " decimales).");
-  }
-  dbf::EncodeStoredText(std::string_view(digits, static_cast<std::size_t>(size)), true, w.out,
-                        field.length);
+  return {field, buffer.data() + field.offset, PlaceOf(kNone)};
 }
 
 void TField::SetAsString(std::string_view cp1252) {
   TTable::Impl& t = *table_->impl_;
   const TTable::Impl::Writable w = t.WritableField(index_);
-  const char type = w.field.type;
-  if (type == dbf::kTypeCharacter || type == dbf::kTypeDate) {
-    dbf::EncodeStoredText(cp1252, false, w.out, w.field.length);
-    return;
-  }
-  const std::string_view given = TrimBlanks(cp1252);
-  if (type == dbf::kTypeLogical) {
-    if (given.empty()) {
-      *w.out = ' ';
-    } else if (std::strchr("TtYy", given[0]) != nullptr) {
-      *w.out = 'T';
-    } else if (std::strchr("FfNn", given[0]) != nullptr) {
-      *w.out = 'F';
-    } else {
-      throw UserError("'" + Utf8(given) + "' no es un valor lógico válido");
-    }
-    return;
-  }
-  if (dbf::IsNumeric(type)) {
-    if (given.empty()) {
-      std::memset(w.out, dbf::IsTextStored(type) ? ' ' : '\0', w.field.length);
-      return;
-    }
-    double value = 0;
-    if (!ParseDecimal(given, value)) NotANumber(given);
-    t.StoreNumber(w, value);
-    return;
-  }
-  throw UserError("El campo '" + Utf8(w.field.name) + "' de la tabla " + t.Label() +
-                  " es de tipo " + Utf8(std::string(1, type)) + ", que este programa no escribe.");
+  codec::WriteText(w.field, cp1252, t.level7, w.out, w.place);
 }
 
 void TField::SetAsInteger(std::int32_t value) {
   TTable::Impl& t = *table_->impl_;
   const TTable::Impl::Writable w = t.WritableField(index_);
-  if (dbf::IsNumeric(w.field.type)) {
-    t.StoreNumber(w, value);
-  } else {
-    SetAsString(std::to_string(value));
-  }
+  codec::WriteInteger(w.field, value, t.level7, w.out, w.place);
 }
 
 void TField::SetAsBoolean(bool value) {
   TTable::Impl& t = *table_->impl_;
   const TTable::Impl::Writable w = t.WritableField(index_);
-  if (dbf::IsNumeric(w.field.type)) {
-    t.StoreNumber(w, value ? 1 : 0);
-  } else {
-    SetAsString(value ? "T" : "F");
-  }
+  codec::WriteBoolean(w.field, value, t.level7, w.out, w.place);
 }
 
 void TField::SetAsFloat(double value) {
   TTable::Impl& t = *table_->impl_;
   const TTable::Impl::Writable w = t.WritableField(index_);
-  if (!std::isfinite(value)) NotANumber(FormatNumber(value));
-  if (dbf::IsNumeric(w.field.type)) {
-    t.StoreNumber(w, value);
-  } else {
-    SetAsString(FormatNumber(value));
-  }
+  codec::WriteFloat(w.field, value, t.level7, w.out, w.place);
 }
 
 const std::string& TField::FieldName() const {
@@ -655,7 +419,7 @@ void TTable::CreateTable() {
                       "' tiene un ancho de " + std::to_string(def.Size) +
                       ", y un campo de texto admite de 1 a 254.");
     }
-    fields.push_back(DescriptorFor(def));
+    fields.push_back(codec::DescriptorFor(def));
   }
   const dbf::TableImage image = dbf::NewTableImage(std::move(fields), label);
   // A table that another program holds open is not replaced under its feet.
@@ -727,7 +491,7 @@ void TTable::Edit() {
 void TTable::Post() {
   Impl& t = *impl_;
   if (t.state != TDataSetState::dsEdit && t.state != TDataSetState::dsInsert) {
-    throw UserError(kNotEditing);
+    t.NotEditing();
   }
   t.StoreRecord();
 }
@@ -746,7 +510,7 @@ TField TTable::FieldByName(std::string_view name) {
   for (std::size_t i = 0; i < t.visibleFields.size(); ++i) {
     if (text::SameTextIgnoringCase(t.visibleFields[i].Name, name)) return TField(this, i);
   }
-  NoSuchField(name);
+  t.NoSuchField(name);
 }
 
 const std::vector<TFieldDef>& TTable::Fields() const { return impl_->visibleFields; }

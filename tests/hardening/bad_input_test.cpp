@@ -139,7 +139,8 @@ const ImportarCase kImportarCases[] = {
      {"No se encuentra el campo 'PROF'"}},
     {"SOLUC without HORA", "SOLUC.DBF", "soluc_missing_field.dbf", 1, {"No se encuentra el campo 'HORA'"}},
     {"SOLUC DIA x", "SOLUC.DBF", "soluc_dia_x.dbf", 1, {"'x' no es un valor entero válido"}},
-    {"SOLUC DIA stars", "SOLUC.DBF", "soluc_dia_stars.dbf", 1, {"'*' no es un valor entero válido"}},
+    // Asterisks are dBase's "no value": day 0, a lesson not placed.
+    {"SOLUC DIA stars", "SOLUC.DBF", "soluc_dia_stars.dbf", 0, {}},
     {"SOLUC HORA past 32 bits", "SOLUC.DBF", "soluc_hora_overflow.dbf", 1,
      {"'99999999999' no es un valor entero válido"}},
     {"SOLUC DIA and HORA as text with blanks", "SOLUC.DBF", "soluc_dia_hora_text_with_blanks.dbf", 0, {}},

@@ -170,15 +170,18 @@ TEST_F(TableTest, EditChangesTheCurrentRecordAndCancelDropsIt) {
   EXPECT_EQ(table_.RecordCount(), 2u);
 }
 
+// The engine's own words first, then the table they concern.
 TEST_F(TableTest, RefusedOperationsGiveTheEngineMessages) {
   OpenMixed();
-  EXPECT_EQ(ErrorOf([&] { table_.Post(); }), kNotEditing);
-  EXPECT_EQ(ErrorOf([&] { table_.FieldByName("NOMBRE").SetAsString("x"); }), kNotEditing);
-  EXPECT_EQ(ErrorOf([&] { table_.FieldByName("NOMBRE").SetAsInteger(1); }), kNotEditing);
-  EXPECT_EQ(ErrorOf([&] { table_.FieldByName("PROF"); }), "No se encuentra el campo 'PROF'");
+  const std::string table = "MIXTA (" + table_.FilePath() + ")";
+  const std::string notEditing = std::string(kNotEditing) + ": tabla " + table + ".";
+  EXPECT_EQ(ErrorOf([&] { table_.Post(); }), notEditing);
+  EXPECT_EQ(ErrorOf([&] { table_.FieldByName("NOMBRE").SetAsString("x"); }), notEditing);
+  EXPECT_EQ(ErrorOf([&] { table_.FieldByName("NOMBRE").SetAsInteger(1); }), notEditing);
+  EXPECT_EQ(ErrorOf([&] { table_.FieldByName("PROF"); }), "No se encuentra el campo 'PROF' en la tabla " + table + ".");
   table_.Append();
   table_.Post();
-  EXPECT_EQ(ErrorOf([&] { table_.Post(); }), kNotEditing);
+  EXPECT_EQ(ErrorOf([&] { table_.Post(); }), notEditing);
   table_.Close();
   EXPECT_NE(ErrorOf([&] { table_.First(); }).find("cerrada"), std::string::npos);
 }
@@ -188,10 +191,11 @@ TEST_F(TableTest, NumbersThatDoNotFitAreRefused) {
   table_.Append();
   EXPECT_NE(ErrorOf([&] { table_.FieldByName("HORAS").SetAsFloat(1e16); }).find("no cabe en el campo 'HORAS'"),
             std::string::npos);
+  const std::string where = " del registro nuevo de la tabla MIXTA (" + table_.FilePath() + ").";
   EXPECT_EQ(ErrorOf([&] { table_.FieldByName("HORAS").SetAsString("dos"); }),
-            "'dos' no es un valor numérico válido");
+            "'dos' no es un valor numérico válido: campo HORAS" + where);
   EXPECT_EQ(ErrorOf([&] { table_.FieldByName("ESTAREA").SetAsString("quiz\xE1s"); }),
-            "'quizás' no es un valor lógico válido");
+            "'quizás' no es un valor lógico válido: campo ESTAREA" + where);
 }
 
 TEST_F(TableTest, SettingActiveToItsValueDoesNothing) {
@@ -354,11 +358,16 @@ TEST(TableAsInteger, ReadsWholeNumbersAndRefusesTheRest) {
   }
   table.Close();
   table.Open();
+  // A refused value names its field, its record and its table after the
+  // engine's own words.
+  std::size_t record = 1;
   for (const auto& c : cases) {
+    const std::string where =
+        " del registro " + std::to_string(record++) + " de la tabla T (" + table.FilePath() + ").";
     const std::string textError = ErrorOf([&] { EXPECT_EQ(table.FieldByName("TEXTO").AsInteger(), c.textValue) << c.name; });
-    EXPECT_EQ(textError, c.textError ? c.textError : "") << c.name;
+    EXPECT_EQ(textError, c.textError ? c.textError + (": campo TEXTO" + where) : "") << c.name;
     const std::string numError = ErrorOf([&] { EXPECT_EQ(table.FieldByName("NUM").AsInteger(), c.numValue) << c.name; });
-    EXPECT_EQ(numError, c.numError ? c.numError : "") << c.name;
+    EXPECT_EQ(numError, c.numError ? c.numError + (": campo NUM" + where) : "") << c.name;
     table.Next();
   }
 }

@@ -87,7 +87,7 @@ TEST_F(TableFilter, OtherExpressionsAreRefused) {
     EXPECT_FALSE(soluc_.Filtered()) << expression;
   }
   soluc_.SetFilter("AULA= 'A1'");
-  EXPECT_EQ(ErrorOf([&] { soluc_.SetFiltered(true); }), "No se encuentra el campo 'AULA'");
+  EXPECT_EQ(ErrorOf([&] { soluc_.SetFiltered(true); }).rfind("No se encuentra el campo 'AULA' en la tabla SOLUC", 0), 0u);
 }
 
 TEST_F(TableFilter, AppliesWhenOpening) {

@@ -97,7 +97,8 @@ TEST(ForeignTables, LockFieldAndMemoContentStayHidden) {
   ASSERT_EQ(table.Fields().size(), 2u);
   EXPECT_EQ(table.Fields()[1].Name, "NOTAS");
   EXPECT_EQ(table.FieldByName("NOTAS").AsString(), "");
-  EXPECT_EQ(ErrorOf([&] { table.FieldByName("_DBASELOCK"); }), "No se encuentra el campo '_DBASELOCK'");
+  EXPECT_EQ(ErrorOf([&] { table.FieldByName("_DBASELOCK"); }),
+            "No se encuentra el campo '_DBASELOCK' en la tabla T (" + table.FilePath() + ").");
 }
 
 TEST(ForeignTables, WritingBackKeepsTheirHeaderAndRenewsTheCount) {
