@@ -248,11 +248,20 @@ TableImage DecodeTable(std::string_view bytes, std::string_view table) {
   // A header claiming more records than the file holds means a copy cut
   // short or a writer stopped halfway: reading the records that are there
   // would pass off part of a table as the whole (a timetable missing lessons),
-  // so the table is refused. Bytes after the claimed records are passed over.
+  // so the table is refused. Less than a record after the claimed records (the
+// end-of-file byte, or anything else) is passed over.
   const std::size_t available = (bytes.size() - header.headerLength) / header.recordLength;
   if (available < header.recordCount) {
     Damaged(table, Printf("su encabezado dice que tiene %u registros, pero el archivo solo guarda %zu "
                           "completos (está cortado)",
+                          header.recordCount, available));
+  }
+  // More whole records than the header counts is the opposite half-written
+  // state: a writer that appended its records and had not yet renewed the
+  // count. Reading only the counted ones would lose the rest without a word.
+  if (available > header.recordCount) {
+    Damaged(table, Printf("su encabezado dice que tiene %u registros, pero el archivo guarda %zu "
+                          "completos (quien la escribía no había terminado)",
                           header.recordCount, available));
   }
   const std::size_t present = header.recordCount;

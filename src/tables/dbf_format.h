@@ -179,9 +179,10 @@ FieldDescriptor DecodeFieldDescriptor(std::string_view bytes, bool level7, std::
 // for fields that no dBase table can hold.
 TableImage NewTableImage(std::vector<FieldDescriptor> fields, std::string_view table);
 
-// Decodes a whole file. A header that claims more records than the file
-// holds is refused as damaged; bytes after the claimed records (the
-// end-of-file byte, or anything else) are passed over.
+// Decodes a whole file. A header that counts more records than the file
+// holds, or fewer whole records than it holds, is refused as damaged; less
+// than a record after the counted ones (the end-of-file byte, or anything
+// else) is passed over.
 TableImage DecodeTable(std::string_view bytes, std::string_view table);
 // The file: header with the given date and the exact record count, records,
 // end-of-file byte.

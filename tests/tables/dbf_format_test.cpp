@@ -151,14 +151,12 @@ TEST(DbfBinaryNumbers, RoundTripLevel7Encoding) {
   EXPECT_FALSE(DecodeBinaryNumber(std::string(4, '\0'), 'I', true, none));
 }
 
-TEST(DbfTable, ExtraBytesAfterTheClaimedRecordsArePassedOver) {
-  Layout layout = SmallTable();
-  layout.claimed = 1;
-  std::string bytes = Build(layout);
-  bytes += "  Ga";  // and half a record
+TEST(DbfTable, LessThanARecordAfterTheCountedOnesIsPassedOver) {
+  std::string bytes = Build(SmallTable());
+  bytes += "  Ga";  // half a record after the end-of-file byte
   const TableImage image = DecodeTable(bytes, "T");
-  EXPECT_EQ(image.claimedRecords, 1u);
-  EXPECT_EQ(image.recordCount(), 1u);
+  EXPECT_EQ(image.claimedRecords, 2u);
+  EXPECT_EQ(image.recordCount(), 2u);
 }
 
 TEST(DbfTable, DamagedFilesSayWhatIsWrong) {
@@ -191,6 +189,10 @@ TEST(DbfTable, DamagedFilesSayWhatIsWrong) {
       {"claims four billion records", Build([] { Layout s = SmallTable(); s.claimed = 0xFFFFFFFF; return s; }()),
        "dice que tiene 4294967295 registros"},
       {"cut in a record", good.substr(0, good.size() - 4), "solo guarda 1 completos"},
+      {"counts fewer records than it holds", Build([] { Layout s = SmallTable(); s.claimed = 1; return s; }()),
+       "dice que tiene 1 registros, pero el archivo guarda 2 completos (quien la escribía no había terminado)"},
+      {"counts none of its records", Build([] { Layout s = SmallTable(); s.claimed = 0; return s; }()),
+       "dice que tiene 0 registros, pero el archivo guarda 2 completos"},
       {"record length wrong", with(10, 9), "cada registro ocupa 9 bytes, pero sus campos ocupan 10"},
       {"zero-width field", with(32 + 32 + 16, 0), "'DIA' tiene longitud 0"},
       {"nameless field", with(32, 0), "el campo 1 no tiene nombre"},
