@@ -2,10 +2,13 @@
 // locale or on which converters the C library happens to carry.
 #include "text/cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace text {
 namespace {
+
+#include "text/best_fit_letters.inc"
 
 constexpr char kReplacement = '?';
 
@@ -23,18 +26,27 @@ char32_t ByteToCodePoint(unsigned char byte) {
   return byte;  // ASCII and 0xA0-0xFF coincide with Unicode
 }
 
-// The byte that holds the code point, or kReplacement. Every C1 control
-// (U+0080 to U+009F) goes to the byte of the same value, as Windows' own
-// conversion does: a document declared ISO-8859-1 but written with
-// Windows-1252 bytes (a "€" as 0x80, Word's quotes as 0x93 and 0x94) then
-// gives back the characters its author typed instead of "?".
+}  // namespace
+
+// Every C1 control (U+0080 to U+009F) goes to the byte of the same value, as
+// Windows' own conversion does: a document declared ISO-8859-1 but written
+// with Windows-1252 bytes (a "€" as 0x80, Word's quotes as 0x93 and 0x94) then
+// gives back the characters its author typed instead of "?". A letter the
+// code page lacks is written as its base letter, as Windows' default
+// conversion to its ANSI code page does: a name such as "Łucja" stays
+// readable, and a teacher code taken from it stays a letter.
 char CodePointToByte(char32_t cp) {
   if (cp <= 0xFF) return static_cast<char>(cp);
   for (std::size_t i = 0; i < kHighControlsBlock.size(); ++i) {
     if (kHighControlsBlock[i] == cp) return static_cast<char>(0x80 + i);
   }
+  const auto fit = std::lower_bound(std::begin(kBestFit), std::end(kBestFit), cp,
+                                    [](const BestFit& f, char32_t c) { return f.letter < c; });
+  if (fit != std::end(kBestFit) && fit->letter == cp) return static_cast<char>(fit->byte);
   return kReplacement;
 }
+
+namespace {
 
 void AppendUtf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {

@@ -10,8 +10,13 @@
 
 namespace text {
 
-// Converts UTF-8 to Windows-1252. A character the code page cannot hold, and
-// any malformed UTF-8 sequence, becomes one "?". The C1 controls U+0080 to
+// The byte for a character: its own where the code page has it; for a letter
+// with a mark the code page lacks, its base letter (Ł → L, ő → o, Ș → S, Ǖ →
+// Ü), as Windows' default conversion to its ANSI code page does; else "?".
+char CodePointToByte(char32_t cp);
+
+// Converts UTF-8 to Windows-1252, each character as CodePointToByte gives it;
+// any malformed UTF-8 sequence becomes one "?". The C1 controls U+0080 to
 // U+009F become the byte of the same value, as in Windows' conversion, which
 // recovers the text of ISO-8859-1 documents written with Windows-1252 bytes.
 std::string Utf8ToCp1252(std::string_view utf8);
@@ -26,7 +31,8 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 bool IsUtf8(std::string_view bytes);
 
 std::u16string Cp1252ToUtf16(std::string_view cp1252);
-// A character outside the code page, or an unpaired surrogate, becomes "?".
+// Each character as CodePointToByte gives it; an unpaired surrogate, or a
+// character beyond the Basic Multilingual Plane, becomes "?".
 std::string Utf16ToCp1252(std::u16string_view utf16);
 
 // The cleaning of an exchange-document value: removes every character whose

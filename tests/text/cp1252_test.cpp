@@ -80,6 +80,53 @@ TEST(Cp1252ToUtf8, GivesUnicodeForTheHighBlock) {
   EXPECT_EQ(Cp1252ToUtf16("\x80\x9F\xFF"), u"\u20AC\u0178\u00FF");
 }
 
+// UTF-16 of well-formed UTF-8 within the Basic Multilingual Plane.
+std::u16string BmpUtf16(std::string_view utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    char32_t cp = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out += static_cast<char16_t>(cp);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+// Letters the code page lacks are written as Windows writes them to its ANSI
+// code page by default: the base letter without its mark; "?" only where no
+// letter of the code page fits. Letters the code page has stay as they are.
+TEST(BestFit, GivesTheBaseLetterOfWhatThePageLacks) {
+  const struct {
+    const char* name;
+    const char* utf8;
+    const char* cp1252;
+  } cases[] = {
+      {"Polish L with stroke", "Łucja Żółw", "Lucja Z\xF3lw"},
+      {"Polish small l with stroke", "Michał", "Michal"},
+      {"Hungarian double acute", "Erdős Ő", "Erdos O"},
+      {"Czech caron", "Dvořák čeština", "Dvor\xE1k ce\x9Atina"},
+      {"Turkish cedilla and breve", "Şahin ş Ğ ğ İ ı", "Sahin s G g I i"},
+      {"Romanian comma below", "Ștefan Țară", "Stefan Tara"},
+      {"Latvian and Lithuanian", "Ģirts Ļ ū ą ę ė", "Girts L u a e e"},
+      {"Croatian and Maltese strokes", "Đurđa Ħ ħ", "Durda H h"},
+      {"Vietnamese: the nearest letter the page has", "Nguyễn Ư ơ", "Nguy\xEAn U o"},
+      {"Extended-B with a page letter inside", "Ǖ ǻ Ǽ Ǿ", "\xDC \xE5 \xC6 \xD8"},
+      {"caron on a letter the page has with it", "Š ž", "\x8A \x9E"},
+      {"letters the page has stay", "Ö ñ ü É ç ß", "\xD6 \xF1 \xFC \xC9 \xE7 \xDF"},
+      {"not a letter with a mark: greek", "αβ", "??"},
+      {"not a letter with a mark: cyrillic", "Жук", "???"},
+      {"not a letter with a mark: CJK", "漢", "?"},
+      {"symbols outside the page", "→ ✓", "? ?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.name;
+    // The XML layer converts from UTF-16 the same way.
+    EXPECT_EQ(Utf16ToCp1252(BmpUtf16(c.utf8)), c.cp1252) << c.name;
+  }
+}
+
 TEST(Utf16ToCp1252, ReplacesWhatThePageLacks) {
   const struct {
     const char* name;
