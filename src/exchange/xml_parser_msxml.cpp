@@ -266,12 +266,30 @@ class TreeCopier {
     Check(attributes->get_length(&count));
     for (long i = 0; i < count; ++i) {
       ComRef<IXMLDOMNode> attribute;
-      Check(attributes->get_item(i, attribute.Out()));
+      const HRESULT result = attributes->get_item(i, attribute.Out());
+      if (FAILED(result)) {
+        AddDefaultNamespaceInstead(node, element, result);
+        continue;
+      }
       if (!attribute) continue;
       Bstr value;
       Check(attribute->get_text(value.Out()));
       tree_.AddAttribute(element, NameOf(attribute.get()), Utf8(value.get()));
     }
+  }
+
+  // Wine's MSXML lists an element's default namespace declaration among its
+  // attributes but fails to hand it over. It is the namespace of the element
+  // itself, so it is taken from there; any other failure is a failure.
+  void AddDefaultNamespaceInstead(IXMLDOMNode* node, NodeId element, HRESULT failure) {
+    Bstr prefix;
+    Bstr uri;
+    if (FAILED(node->get_prefix(prefix.Out())) || ::SysStringLen(prefix.get()) != 0 ||
+        FAILED(node->get_namespaceURI(uri.Out())) || ::SysStringLen(uri.get()) == 0 ||
+        tree_.Attribute(element, "xmlns")) {
+      ThrowServiceFailure(failure);
+    }
+    tree_.AddAttribute(element, "xmlns", Utf8(uri.get()));
   }
 
   XmlTree& tree_;
@@ -299,6 +317,13 @@ void ParseXml(std::string_view bytes, std::string_view name, XmlTree& tree) {
   VARIANT_BOOL loaded = VARIANT_FALSE;
   const HRESULT result = document->load(source.get(), &loaded);
   if (FAILED(result) || loaded != VARIANT_TRUE) ThrowUnreadable(name, ProblemOf(document.get(), bytes));
+  // Windows' MSXML refuses a document type declaration while loading; Wine's
+  // loads it, so it is refused here the same way.
+  ComRef<IXMLDOMDocumentType> documentType;
+  Check(document->get_doctype(documentType.Out()));
+  if (documentType) {
+    ThrowUnreadable(name, ParseProblem{false, 0, 0, "declara un tipo de documento (<!DOCTYPE>), que no se admite"});
+  }
 
   tree.Reserve(bytes.size());
   TreeCopier(tree, name).CopyChildren(document.get(), XmlTree::kDocumentNode, 0);
