@@ -1,8 +1,9 @@
 // Loading exchange documents: encodings, documents that are not well-formed,
 // files that cannot be read, and documents that try to reach outside
 // themselves or to expand without measure.
-#include <fcntl.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,21 @@ namespace {
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// Windows' XML service refuses every document type declaration, and with it
+// every entity a document could define; the other systems read internal
+// entities (within bounds) and let external ones stand for nothing.
+#ifdef _WIN32
+constexpr bool kDocumentTypesRead = false;
+#else
+constexpr bool kDocumentTypesRead = true;
+#endif
+// Windows' XML service under Wine reports no line and column for any error.
+#ifdef _WIN32
+constexpr bool kErrorsLocated = false;
+#else
+constexpr bool kErrorsLocated = true;
+#endif
 
 std::string LoadErrorOf(const std::filesystem::path& file) {
   try {
@@ -76,7 +92,8 @@ TEST(XmlLoad, NotWellFormedNamesFileLineAndColumn) {
   };
   for (const auto& c : cases) {
     EXPECT_THAT(ParseErrorOf(c.bytes, "/home/jefatura/Exportacion.xml"),
-                AllOf(HasSubstr("«/home/jefatura/Exportacion.xml» no es un documento XML válido"), HasSubstr(c.where)))
+                AllOf(HasSubstr("«/home/jefatura/Exportacion.xml» no es un documento XML válido"),
+                      HasSubstr(kErrorsLocated ? c.where : "")))
         << c.name;
   }
   EXPECT_THAT(ParseErrorOf(""), HasSubstr("vacío"));
@@ -89,6 +106,20 @@ TEST(XmlLoad, ErrorsDoNotReachStderr) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(XmlLoad, EveryBadDocumentLoadsOrSaysWhyNamingTheFile) {
+  int documents = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DATA_DIR) + "/bad")) {
+    if (entry.path().extension() != ".xml") continue;
+    ++documents;
+    try {
+      XmlDocument::Load(entry.path());
+    } catch (const UserError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("«" + entry.path().string() + "»")) << entry.path();
+    }
+  }
+  EXPECT_GT(documents, 10);
+}
+
 TEST(XmlLoad, FileThatCannotBeReadIsNamed) {
   ScratchFolder folder;
   const auto missing = folder.path() / "no_existe.xml";
@@ -96,6 +127,8 @@ TEST(XmlLoad, FileThatCannotBeReadIsNamed) {
   EXPECT_THAT(LoadErrorOf(folder.path()), AllOf(HasSubstr("«" + folder.path().string() + "»"), HasSubstr("carpeta")));
 }
 
+#ifndef _WIN32
+// Windows has no permission bits to take away.
 TEST(XmlLoad, FileWithoutReadPermissionIsNamed) {
   ScratchFolder folder;
   const auto locked = folder.Write("cerrado.xml", "<SERVICIO/>");
@@ -103,6 +136,7 @@ TEST(XmlLoad, FileWithoutReadPermissionIsNamed) {
   if (::access(locked.c_str(), R_OK) == 0) GTEST_SKIP() << "running with rights that read any file";
   EXPECT_THAT(LoadErrorOf(locked), AllOf(HasSubstr("«" + locked.string() + "»"), HasSubstr("permiso")));
 }
+#endif
 
 TEST(XmlLoad, ExternalEntitiesPointingAtLocalFilesAreNotRead) {
   ScratchFolder folder;
@@ -114,7 +148,12 @@ TEST(XmlLoad, ExternalEntitiesPointingAtLocalFilesAreNotRead) {
                                "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"G\">"
                                "<dato>&fuera;</dato><dato a=\"x\">b</dato>"
                                "</grupo_datos></BLOQUE_DATOS></SERVICIO>\n";
-  const XmlDocument doc = XmlDocument::Load(folder.Write("entidad.xml", document));
+  const auto file = folder.Write("entidad.xml", document);
+  if (!kDocumentTypesRead) {
+    EXPECT_THAT(LoadErrorOf(file), AllOf(HasSubstr("no es un documento XML válido"), Not(HasSubstr("CLAVE"))));
+    return;
+  }
+  const XmlDocument doc = XmlDocument::Load(file);
   const XmlNode group = SelectGroups(doc).at(0);
   EXPECT_EQ(Record(group).Position(0), "");
   EXPECT_THAT(doc.DocumentElement().Text(), Not(HasSubstr("CLAVE")));
@@ -126,8 +165,12 @@ TEST(XmlLoad, NetworkDtdAndEntitiesAreNotFetched) {
   const std::string document = "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO SYSTEM \"" + tripwire.Url("/dtd") +
                                "\" [\n  <!ENTITY red SYSTEM \"" + tripwire.Url("/entidad") + "\">\n]>\n"
                                "<SERVICIO><dato>&red;</dato></SERVICIO>\n";
-  const XmlDocument doc = XmlDocument::Parse(document, "red.xml");
-  EXPECT_EQ(doc.DocumentElement().Text(), "");
+  if (kDocumentTypesRead) {
+    const XmlDocument doc = XmlDocument::Parse(document, "red.xml");
+    EXPECT_EQ(doc.DocumentElement().Text(), "");
+  } else {
+    EXPECT_THAT(ParseErrorOf(document, "red.xml"), HasSubstr("no es un documento XML válido"));
+  }
   EXPECT_FALSE(tripwire.Touched());
 }
 
@@ -153,6 +196,11 @@ TEST(XmlLoad, BillionLaughsIsRefused) {
       {"in an attribute", NestedEntities("<SERVICIO seq=\"&lol9;\"/>")},
   };
   for (const auto& c : cases) {
+    if (!kDocumentTypesRead) {
+      EXPECT_THAT(ParseErrorOf(c.document, "risas.xml"), HasSubstr("«risas.xml» no es un documento XML válido"))
+          << c.name;
+      continue;
+    }
     EXPECT_THAT(ParseErrorOf(c.document, "risas.xml"),
                 AllOf(HasSubstr("«risas.xml» no es un documento XML válido (línea 14, columna"),
                       HasSubstr("entity")))
@@ -182,12 +230,17 @@ TEST(XmlLoad, RepeatedLargeEntityIsRefusedByTheLoad) {
        RepeatedEntity("<SERVICIO>" + Repeat("<dato a=\"&big;\">&big;</dato>", 10) + "</SERVICIO>")},
   };
   for (const auto& c : cases) {
-    EXPECT_THAT(ParseErrorOf(c.document, "cuadratico.xml"), AllOf(HasSubstr("«cuadratico.xml»"), HasSubstr("entidades")))
+    EXPECT_THAT(ParseErrorOf(c.document, "cuadratico.xml"),
+                AllOf(HasSubstr("«cuadratico.xml»"),
+                      HasSubstr(kDocumentTypesRead ? "entidades" : "no es un documento XML válido")))
         << c.name;
   }
-  EXPECT_EQ(ParseErrorOf(RepeatedEntity("<SERVICIO><dato>&big;&big;</dato></SERVICIO>")), "(loaded)");
+  if (kDocumentTypesRead) {
+    EXPECT_EQ(ParseErrorOf(RepeatedEntity("<SERVICIO><dato>&big;&big;</dato></SERVICIO>")), "(loaded)");
+  }
 }
 
+#ifndef _WIN32
 TEST(XmlLoad, SmallInternalEntitiesAreExpanded) {
   const XmlDocument doc = XmlDocument::Parse(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE SERVICIO [<!ENTITY ing \"Ingl\xC3\xA9s\">"
@@ -197,6 +250,7 @@ TEST(XmlLoad, SmallInternalEntitiesAreExpanded) {
   EXPECT_EQ(doc.DocumentElement().Text(), "Ingl\xE9s & m\xE1s <b>");
   EXPECT_EQ(doc.DocumentElement().Attribute("seq"), "Ingl\xE9s");
 }
+#endif
 
 }  // namespace
 }  // namespace exchange

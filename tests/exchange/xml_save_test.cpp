@@ -1,9 +1,11 @@
 // Saving: the template's declaration, encoding and layout survive, and the
 // target is replaced whole or not at all.
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,6 +132,7 @@ TEST(XmlSave, ReadOnlyFolderIsAnErrorAndTheOldFileStays) {
   EXPECT_THAT(folder.Entries(), ElementsAre("salida.xml"));
 }
 
+#ifndef _WIN32
 // Limits the size of files this process may write, so that writing the
 // temporary file fails half-way whatever the user's rights.
 class FileSizeLimit {
@@ -166,6 +169,8 @@ TEST(XmlSave, WriteFailingHalfWayKeepsTheOldFile) {
   EXPECT_EQ(ReadBytes(target), "contenido anterior");
   EXPECT_THAT(folder.Entries(), ElementsAre("salida.xml"));
 }
+
+#endif  // a file size limit needs POSIX resource limits
 
 }  // namespace
 }  // namespace exchange
