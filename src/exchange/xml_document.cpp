@@ -129,7 +129,7 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
 XmlDocument XmlDocument::Load(const std::filesystem::path& file) {
-  return Parse(ReadDocumentFile(file), file.string());
+  return Parse(ReadDocumentFile(file), files::PathText(file));
 }
 
 XmlDocument XmlDocument::Parse(std::string_view bytes, std::string_view name) {
@@ -164,7 +164,7 @@ XmlNode XmlDocument::CreateElement(std::string_view name) {
 }
 
 void XmlDocument::Save(const std::filesystem::path& file) const {
-  ReplaceDocumentFile(file, WriteXml(content_->tree, content_->declaration, file.string()));
+  ReplaceDocumentFile(file, WriteXml(content_->tree, content_->declaration, files::PathText(file)));
 }
 
 std::string XmlDocument::ToBytes() const {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "exchange/xml_declaration.h"
 #include "exchange/xml_parser.h"
@@ -264,32 +265,76 @@ class TreeCopier {
     if (!attributes) return;
     long count = 0;
     Check(attributes->get_length(&count));
+    std::vector<std::pair<std::string, std::string>> copied;
+    bool declarationsLost = false;
     for (long i = 0; i < count; ++i) {
       ComRef<IXMLDOMNode> attribute;
-      const HRESULT result = attributes->get_item(i, attribute.Out());
-      if (FAILED(result)) {
-        AddDefaultNamespaceInstead(node, element, result);
+      if (FAILED(attributes->get_item(i, attribute.Out()))) {
+        declarationsLost = true;
         continue;
       }
       if (!attribute) continue;
       Bstr value;
       Check(attribute->get_text(value.Out()));
-      tree_.AddAttribute(element, NameOf(attribute.get()), Utf8(value.get()));
+      copied.emplace_back(NameOf(attribute.get()), Utf8(value.get()));
     }
+    if (declarationsLost) {
+      // Wine's MSXML counts an element's namespace declarations among its
+      // attributes but fails to hand some of them over. They are all taken
+      // instead from the element's start tag as MSXML writes it.
+      std::erase_if(copied, [](const auto& attribute) { return IsNamespaceDeclaration(attribute.first); });
+      for (auto& declaration : NamespaceDeclarationsOf(node)) copied.push_back(std::move(declaration));
+    }
+    for (const auto& [attributeName, value] : copied) tree_.AddAttribute(element, attributeName, value);
   }
 
-  // Wine's MSXML lists an element's default namespace declaration among its
-  // attributes but fails to hand it over. It is the namespace of the element
-  // itself, so it is taken from there; any other failure is a failure.
-  void AddDefaultNamespaceInstead(IXMLDOMNode* node, NodeId element, HRESULT failure) {
-    Bstr prefix;
-    Bstr uri;
-    if (FAILED(node->get_prefix(prefix.Out())) || ::SysStringLen(prefix.get()) != 0 ||
-        FAILED(node->get_namespaceURI(uri.Out())) || ::SysStringLen(uri.get()) == 0 ||
-        tree_.Attribute(element, "xmlns")) {
-      ThrowServiceFailure(failure);
+  static bool IsNamespaceDeclaration(std::string_view attributeName) {
+    return attributeName == "xmlns" || attributeName.rfind("xmlns:", 0) == 0;
+  }
+
+  // The namespace declarations of an element's start tag, in order, read
+  // from the markup of a copy of the element without its content.
+  static std::vector<std::pair<std::string, std::string>> NamespaceDeclarationsOf(IXMLDOMNode* node) {
+    ComRef<IXMLDOMNode> bare;
+    Check(node->cloneNode(VARIANT_FALSE, bare.Out()));
+    Bstr markup;
+    Check(bare->get_xml(markup.Out()));
+    const std::string tag = Utf8(markup.get());
+    std::vector<std::pair<std::string, std::string>> declarations;
+    std::size_t pos = tag.find_first_of(" \t\r\n");
+    while (pos != std::string::npos && pos < tag.size()) {
+      const std::size_t nameStart = tag.find_first_not_of(" \t\r\n", pos);
+      if (nameStart == std::string::npos || tag[nameStart] == '>' || tag[nameStart] == '/') break;
+      const std::size_t equals = tag.find('=', nameStart);
+      const std::size_t open = equals == std::string::npos ? equals : tag.find_first_of("\"'", equals);
+      const std::size_t close = open == std::string::npos ? open : tag.find(tag[open], open + 1);
+      if (close == std::string::npos) break;
+      const std::string attributeName = tag.substr(nameStart, tag.find_first_of(" \t\r\n=", nameStart) - nameStart);
+      if (IsNamespaceDeclaration(attributeName)) {
+        declarations.emplace_back(attributeName, Unescaped(tag.substr(open + 1, close - open - 1)));
+      }
+      pos = close + 1;
     }
-    tree_.AddAttribute(element, "xmlns", Utf8(uri.get()));
+    return declarations;
+  }
+
+  static std::string Unescaped(const std::string& value) {
+    static const std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      bool replaced = false;
+      for (const auto& [entity, character] : kEntities) {
+        if (value.compare(i, entity.size(), entity) == 0) {
+          text += character;
+          i += entity.size() - 1;
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) text += value[i];
+    }
+    return text;
   }
 
   XmlTree& tree_;

@@ -128,6 +128,9 @@ TEST(XmlWriter, NamespaceDeclarationsComeBeforeOtherAttributes) {
   EXPECT_EQ(Resaved("<SERVICIO a=\"1\" xmlns=\"urn:s\" b=\"2\" xmlns:o=\"urn:o\"><o:x o:y=\"3\"/></SERVICIO>"),
             Declaration("UTF-8") +
                 "<SERVICIO xmlns=\"urn:s\" xmlns:o=\"urn:o\" a=\"1\" b=\"2\"><o:x o:y=\"3\"/></SERVICIO>\n");
+  const std::string onlyDeclarations =
+      "<SERVICIO xmlns=\"urn:s\" xmlns:o=\"urn:o\"><BLOQUE_DATOS xmlns:q=\"urn:q\"/></SERVICIO>\n";
+  EXPECT_EQ(Resaved(onlyDeclarations), Declaration("UTF-8") + onlyDeclarations);
 }
 
 #ifndef _WIN32
