@@ -32,7 +32,11 @@ struct Date {
 Date Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return {static_cast<std::uint8_t>(std::clamp(local.tm_year, 0, 255)),
           static_cast<std::uint8_t>(local.tm_mon + 1), static_cast<std::uint8_t>(local.tm_mday)};
 }
