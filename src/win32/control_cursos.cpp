@@ -171,24 +171,26 @@ void TControlCursos::CreateControls() {
   forms::Font titleType = form::ControlCursos.Type;
   titleType.Bold = true;
   SendMessageW(ListView_GetHeader(gridView_), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(titleType)), FALSE);
+  HDC dc = GetDC(gridView_);
   TEXTMETRICW metrics{};
-  if (HDC dc = GetDC(gridView_)) {
-    HGDIOBJ old = SelectObject(dc, formFont);
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(gridView_, dc);
-  }
+  HGDIOBJ old = SelectObject(dc, formFont);
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, fonts_.For(titleType));
   for (int c = 0; c < courses::CourseGrid::kColumns; ++c) {
+    // Room for the field's characters, and for the whole title.
     std::wstring title = Wide(courses::CourseGrid::Title(c));
+    SIZE titleSize{};
+    GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &titleSize);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
     column.pszText = title.data();
     const int charWidth = static_cast<int>(metrics.tmAveCharWidth);
-    const int titleWidth = static_cast<int>(title.size()) * charWidth + 16;
-    column.cx = std::max(courses::CourseGrid::DisplayWidth(c) * charWidth + 8, titleWidth);
+    column.cx = std::max(courses::CourseGrid::DisplayWidth(c) * charWidth + 8, static_cast<int>(titleSize.cx) + 16);
     ListView_InsertColumn(gridView_, c, &column);
   }
+  SelectObject(dc, old);
+  ReleaseDC(gridView_, dc);
   SetWindowSubclass(gridView_, &TControlCursos::GridProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
   CreateNavigator();
@@ -394,6 +396,7 @@ void TControlCursos::GoToCell(int row, int column) {
 }
 
 void TControlCursos::NextCell() {
+  CommitEditor();
   if (column_ + 1 < courses::CourseGrid::kColumns) GoToCell(row_, column_ + 1);
   else if (row_ + 1 < grid_.RowCount()) GoToCell(row_ + 1, 0);
 }

@@ -10,6 +10,20 @@ namespace {
 
 constexpr int kGlyphSize = 16;
 
+constexpr const wchar_t* kLookAlikes[] = {L"Liberation Sans Narrow", L"Liberation Sans", L"Arimo",
+                                          L"DejaVu Sans Condensed"};
+
+// The face the system actually gives for a font.
+std::wstring ActualFace(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = L"";
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return face;
+}
+
 TRIVERTEX Vertex(int x, int y, forms::Colour c) {
   return TRIVERTEX{x, y, static_cast<COLOR16>(c.Red() << 8), static_cast<COLOR16>(c.Green() << 8),
                    static_cast<COLOR16>(c.Blue() << 8), 0};
@@ -44,10 +58,21 @@ void PaintCloseGlyph(HDC dc, int x, int y, bool enabled) {
 }  // namespace
 
 OwnedFont MakeFont(const forms::Font& font) {
-  return OwnedFont(CreateFontW(-font.PixelHeight, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                               font.Underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                               Wide(font.Face).c_str()));
+  const auto create = [&](const std::wstring& face) {
+    return OwnedFont(CreateFontW(-font.PixelHeight, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                 font.Underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str()));
+  };
+  const std::wstring wanted = Wide(font.Face);
+  OwnedFont made = create(wanted);
+  if (ActualFace(made.Get()) == wanted) return made;
+  // Where the Windows face is missing (Wine puts a wider one in its place),
+  // narrow look-alikes stand in for it, so that the texts fit their places.
+  for (const wchar_t* lookAlike : kLookAlikes) {
+    OwnedFont candidate = create(lookAlike);
+    if (ActualFace(candidate.Get()) == lookAlike) return candidate;
+  }
+  return made;
 }
 
 void PaintGradient(HDC dc, const forms::GradientPanel& panel) {
