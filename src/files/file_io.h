@@ -1,27 +1,32 @@
 // The converter's own ways of touching files, shared by the working tables,
-// the exchange documents and Horalia's settings file: replacing a file as a
-// whole, so that at every moment (even if the process is killed) it is either
-// the old content or the new one, and saying in Spanish why the system
-// refused an operation.
+// the exchange documents and Horalia's settings file: reading a file whole,
+// refusing at once what is not a file; replacing a file as a whole, so that
+// at every moment (even if the process is killed) it is either the old
+// content or the new one; and the names of files in messages.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "files/system_errors.h"
+
 namespace files {
+
+// The whole content of a regular file. Anything else (a folder, a named
+// pipe, a device) is refused at once, never read or waited on. Throws
+// std::system_error (see system_errors.h); a missing file is the system's
+// "not found".
+std::string ReadWholeFile(const std::filesystem::path& file);
 
 // Writes `bytes` to a hidden temporary file in the target's folder, flushes it
 // to disk, gives it the permissions of the file it replaces (a new file gets
 // the usual ones for the process) and renames it over the target; then the
 // folder is flushed too, so the rename survives a power cut. On failure no
 // temporary file remains, the target is as it was, and std::system_error
-// carries the errno.
+// carries the system's error. The temporary file's name stays short, so any
+// target name the system allows can be written.
 void ReplaceAtomically(const std::filesystem::path& target, std::string_view bytes);
-
-// Why the system refused a file operation (an errno value), in Spanish words
-// that fit after "No se puede ... :".
-std::string SystemErrorText(int error);
 
 // A path as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& path);

@@ -1,9 +1,5 @@
 #include "host/settings_file.h"
 
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -98,21 +94,15 @@ std::string Join(const std::vector<Line>& lines) {
 }
 
 [[noreturn]] void CannotWrite(const std::filesystem::path& file) {
-  throw UserError("Unable to write to " + file.string());
+  throw UserError("Unable to write to " + files::PathText(file));
 }
 
+// The file as it stands; a file that does not exist yet is empty.
 std::string ReadWhole(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return {};
-  if (ec || status.type() != std::filesystem::file_type::regular) CannotWrite(file);
   try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) CannotWrite(file);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) CannotWrite(file);
-    return content;
-  } catch (const std::ios_base::failure&) {
+    return files::ReadWholeFile(file);
+  } catch (const std::system_error& e) {
+    if (files::IsNotFound(e.code())) return {};
     CannotWrite(file);
   }
 }

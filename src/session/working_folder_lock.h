@@ -3,10 +3,9 @@
 // batch tool, or a second window) fails at once with a clear message instead
 // of rebuilding tables that the first is still writing or reading.
 //
-// The hold is an advisory lock (flock) on the folder itself, opened read-only:
-// it creates no file in the folder, so Horalia finds nothing new there, and it
-// is released by the system when the process ends, also when it is killed, so
-// a crashed run never leaves the folder locked.
+// The hold (files::FolderHold) creates no file in the folder, so Horalia finds
+// nothing new there, and it is released by the system when the process ends,
+// also when it is killed, so a crashed run never leaves the folder locked.
 //
 // Opening the folder also checks it up front, with messages that name it and
 // say what to do: a folder that does not exist, a file where the folder should
@@ -15,8 +14,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "text/user_error.h"
+
+namespace files {
+class FolderHold;
+}
 
 namespace session {
 
@@ -38,7 +42,7 @@ class WorkingFolderLock {
   WorkingFolderLock& operator=(const WorkingFolderLock&) = delete;
 
  private:
-  int fd_ = -1;
+  std::unique_ptr<files::FolderHold> hold_;
 };
 
 }  // namespace session

@@ -8,10 +8,10 @@
 #include "tables/dbf_format.h"
 #include "tables/field_codec.h"
 #include "tables/table_filter.h"
-#include "tables/table_file.h"
 #include "tables/working_folder.h"
 #include "text/cp1252.h"
 #include "files/file_io.h"
+#include "files/held_table.h"
 
 namespace tables {
 
@@ -70,7 +70,7 @@ struct TTable::Impl {
   bool active = false;
   fs::path path;
   std::string label;  // Label(path), named in every message while open
-  LockedFile file;
+  files::HeldTable file;
   dbf::TableImage image;
   bool level7 = false;
   std::vector<TFieldDef> visibleFields;
@@ -215,12 +215,12 @@ struct TTable::Impl {
 void TTable::Impl::Open() {
   path = ResolvedPath();
   label = Label(path);
-  if (!file.Acquire(path, exclusive, label)) {
+  if (!file.Acquire(path, exclusive ? files::Hold::kExclusive : files::Hold::kShared, label)) {
     throw UserError("No se encuentra la tabla " + label +
                     ". Compruebe que existe en la carpeta de trabajo.");
   }
   try {
-    image = dbf::DecodeTable(file.ReadAll(label), label);
+    image = dbf::DecodeTable(file.ReadAll(), label);
     level7 = dbf::IsLevel7(image.fileHeader.version);
     visibleFields.clear();
     descriptorOf.clear();
@@ -268,7 +268,7 @@ void TTable::Impl::Close() {
   EndEditing();
   if (changed) {
     const Date today = Today();
-    ReplaceFile(path, dbf::EncodeTable(image, today.year, today.month, today.day), Label(path));
+    file.Replace(dbf::EncodeTable(image, today.year, today.month, today.day));
   }
 }
 
@@ -427,10 +427,14 @@ void TTable::CreateTable() {
   }
   const dbf::TableImage image = dbf::NewTableImage(std::move(fields), label);
   // A table that another program holds open is not replaced under its feet.
-  LockedFile existing;
-  existing.Acquire(path, true, label);
   const Date today = Today();
-  ReplaceFile(path, dbf::EncodeTable(image, today.year, today.month, today.day), label);
+  const std::string bytes = dbf::EncodeTable(image, today.year, today.month, today.day);
+  files::HeldTable existing;
+  if (existing.Acquire(path, files::Hold::kExclusive, label)) {
+    existing.Replace(bytes);
+  } else {
+    files::ReplaceTableFile(path, bytes, label);
+  }
 }
 
 void TTable::SetActive(bool active) {
