@@ -2,11 +2,15 @@
 // the run ends at once with a message naming it, and nothing changes. A pipe
 // opened the ordinary way would keep the run waiting for a writer forever,
 // so each run goes in a child process with a deadline: a regression fails
-// instead of hanging the tests.
+// instead of hanging the tests. Windows has no such pipes in a folder: there
+// only the folder case runs, in the test's own process.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/other_process.h"
+#endif
+
 #include "hardening/hardening_fixture.h"
 
 namespace hardening {
@@ -14,27 +18,42 @@ namespace {
 
 enum class Kind { kPipe, kFolder };
 
+#ifdef _WIN32
+const Kind kKinds[] = {Kind::kFolder};
+#else
+const Kind kKinds[] = {Kind::kPipe, Kind::kFolder};
+#endif
+
 void PutInPlace(const fs::path& file, Kind kind) {
   fs::remove(file);
+#ifndef _WIN32
   if (kind == Kind::kPipe) {
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-  } else {
-    fs::create_directory(file);
+    return;
   }
+#endif
+  fs::create_directory(file);
 }
 
 // The run in a child that gives up after 10 s: 0 when it ended with exit 1
 // and a message holding every one of `says`.
 template <typename Run>
 int RefusedWithin10Seconds(Run run, const std::vector<std::string>& says) {
-  return ExitCodeInAnotherProcess([&] {
-    ::alarm(10);
+  const auto refused = [&] {
     const Outcome outcome = run();
     if (outcome.exitCode != 1) return 1;
     for (const std::string& words : says)
       if (!Contains(outcome.message, words)) return 2;
     return 0;
+  };
+#ifdef _WIN32
+  return refused();
+#else
+  return ExitCodeInAnotherProcess([&] {
+    ::alarm(10);
+    return refused();
   });
+#endif
 }
 
 std::string WhatItIs(Kind kind) {
@@ -42,7 +61,7 @@ std::string WhatItIs(Kind kind) {
 }
 
 TEST(NotAFile, InPlaceOfSolucImportarStopsAndChangesNothing) {
-  for (const Kind kind : {Kind::kPipe, Kind::kFolder}) {
+  for (const Kind kind : kKinds) {
     const char* name = kind == Kind::kPipe ? "pipe" : "folder";
     ScratchFolder scratch;
     const fs::path folder = scratch.path() / "HTEMP";
@@ -63,7 +82,7 @@ TEST(NotAFile, InPlaceOfSolucImportarStopsAndChangesNothing) {
 }
 
 TEST(NotAFile, AsTheExchangeDocumentExportarStopsAndChangesNothing) {
-  for (const Kind kind : {Kind::kPipe, Kind::kFolder}) {
+  for (const Kind kind : kKinds) {
     const char* name = kind == Kind::kPipe ? "pipe" : "folder";
     ScratchFolder scratch;
     const fs::path folder = scratch.path() / "HTEMP";
