@@ -19,13 +19,15 @@ namespace files {
 // "not found".
 std::string ReadWholeFile(const std::filesystem::path& file);
 
-// Writes `bytes` to a hidden temporary file in the target's folder, flushes it
-// to disk, gives it the permissions of the file it replaces (a new file gets
-// the usual ones for the process) and renames it over the target; then the
-// folder is flushed too, so the rename survives a power cut. On failure no
-// temporary file remains, the target is as it was, and std::system_error
-// carries the system's error. The temporary file's name stays short, so any
-// target name the system allows can be written.
+// Writes `bytes` to a temporary file in the target's folder, flushes it to
+// disk and renames it over the target so that the rename itself reaches the
+// disk (POSIX: the folder is flushed too; Windows: a write-through move). On
+// POSIX the new file keeps the permissions of the file it replaces (a new one
+// gets the usual ones for the process); on Windows it takes its folder's, as
+// any new file there. On failure no temporary file remains, the target is as
+// it was, and std::system_error carries the system's error. The temporary
+// file's name stays short, so any target name the system allows can be
+// written.
 void ReplaceAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // A path as UTF-8 text, for messages.

@@ -26,7 +26,11 @@ std::string ShortName(const fs::path& target) {
   return name.substr(0, cut);
 }
 
-std::string TemporaryPrefix(const fs::path& target) { return "." + ShortName(target) + "."; }
+std::string TemporaryPrefix(const fs::path& target) {
+  std::string prefix(1, '.');
+  prefix.append(ShortName(target)).push_back('.');
+  return prefix;
+}
 
 }  // namespace
 
