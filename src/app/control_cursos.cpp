@@ -15,11 +15,10 @@
 #include "tables/working_tables.h"
 
 namespace app {
-TControlCursos::TControlCursos(ProgramState& state, QString programFolder, QWidget* owner)
+TControlCursos::TControlCursos(ProgramState& state, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state),
-      programFolder_(std::move(programFolder)) {
+      state_(state) {
   setObjectName(TextOf(forms::control_cursos::ControlCursos.Name));
   tables::BindCursosT(wwTableCursosT, state_.WorkingFolder());
   model_ = new CursosTModel(wwTableCursosT, this);
@@ -74,7 +73,7 @@ void TControlCursos::BuildControls() {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [this] { app::ShowHelp(this, programFolder_, f::ControlCursos.HelpContext); });
+  connect(f1, &QShortcut::activated, this, [this] { app::ShowHelp(this, f::ControlCursos.HelpContext); });
 
   // The table's current record follows the grid's row.
   const auto follow = [this] {
@@ -92,11 +91,14 @@ void TControlCursos::BuildControls() {
 void TControlCursos::FormShow() {
   wwTableCursosT.SetActive(true);
   model_->Reload();
-  if (model_->rowCount() > 0) CursosTDBGrid->setCurrentIndex(model_->index(0, 0));
+  int startRow = 0;
   if (state_.CursosIncompletos) {
     BitBtn2->show();
     Label8->show();
+    // Shown again because a course was left incomplete: start on it.
+    startRow = std::max(model_->FirstIncompleteRow(), 0);
   }
+  if (model_->rowCount() > 0) CursosTDBGrid->setCurrentIndex(model_->index(startRow, 0));
   wwDBNavigator1->UpdateButtons();
 }
 
@@ -159,9 +161,11 @@ void TControlCursos::CloseTable() {
 }
 
 void TControlCursos::keyPressEvent(QKeyEvent* event) {
-  // Only the buttons and the close box end a showing, not Escape.
+  // Escape ends the showing the way the close box does (no check, no flag),
+  // so that a keyboard user has the same ways out as a mouse user.
   if (event->key() == Qt::Key_Escape) {
     event->accept();
+    close();
     return;
   }
   QDialog::keyPressEvent(event);

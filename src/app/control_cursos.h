@@ -24,8 +24,8 @@ namespace app {
 
 class TControlCursos : public QDialog {
  public:
-  // `owner` is the main window; `programFolder` holds the help file.
-  TControlCursos(ProgramState& state, QString programFolder, QWidget* owner);
+  // `owner` is the main window.
+  TControlCursos(ProgramState& state, QWidget* owner);
   ~TControlCursos() override;
 
   bool FaltaDato = false;   // the last OK found a course without NIVEL or CURSO
@@ -68,7 +68,6 @@ class TControlCursos : public QDialog {
   bool InGrid(const QWidget* widget) const;
 
   ProgramState& state_;
-  QString programFolder_;
   CursosTModel* model_;
 };
 

@@ -26,10 +26,18 @@ std::string Store(const QString& typed) {
                                                  static_cast<std::size_t>(typed.size())));
 }
 
+int KeyPressed(const QEvent* event) {
+  return event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(event)->key() : 0;
+}
+
 bool IsEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
+  const int key = KeyPressed(event);
   return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsTab(const QEvent* event) {
+  const int key = KeyPressed(event);
+  return key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
 
 }  // namespace
@@ -122,12 +130,19 @@ QWidget* CursosTDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 }
 
 bool CursosTDelegate::eventFilter(QObject* object, QEvent* event) {
-  if (IsEnter(event)) {
-    if (auto* editor = qobject_cast<QWidget*>(object)) {
-      emit commitData(editor);
-      emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-      return true;
-    }
+  auto* editor = qobject_cast<QWidget*>(object);
+  if (editor && IsEnter(event)) {
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+    return true;
+  }
+  if (editor && IsTab(event)) {
+    const bool forward = KeyPressed(event) == Qt::Key_Tab &&
+                         !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (auto* grid = dynamic_cast<CursosTDBGrid*>(parent())) grid->LeaveGrid(forward);
+    return true;
   }
   return QStyledItemDelegate::eventFilter(object, event);
 }
@@ -143,7 +158,7 @@ CursosTDBGrid::CursosTDBGrid(QWidget* parent) : QTableView(parent) {
   setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed |
                   QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::SelectedClicked);
-  setTabKeyNavigation(true);
+  setTabKeyNavigation(false);  // Tab leaves the grid; Enter moves between its cells
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->setFixedWidth(14);  // the record indicator's column
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));

@@ -39,6 +39,7 @@ class CursosTModel : public QAbstractTableModel {
   int CurrentRow() const { return grid_.CurrentRow(); }
   // The width of the field shown in `column`, in characters.
   int FieldWidth(int column) const { return grid_.FieldWidth(column); }
+  int FirstIncompleteRow() const { return grid_.FirstIncompleteRow(); }
   // The characters the grid makes room for in `column`.
   static int DisplayWidth(int column) { return courses::CourseGrid::DisplayWidth(column); }
 
@@ -53,7 +54,9 @@ class CursosTModel : public QAbstractTableModel {
   courses::CourseGrid grid_;
 };
 
-// Line editors cut to the field's width; Enter stores the value and moves on.
+// Line editors cut to the field's width; Enter stores the value and moves on;
+// Tab and Shift+Tab store it and leave the grid for the dialog's next or
+// previous control, so that the buttons are reachable without a mouse.
 class CursosTDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -69,9 +72,12 @@ class CursosTDBGrid : public QTableView {
   explicit CursosTDBGrid(QWidget* parent);
   // Commits an editor still open into the model.
   void CommitOpenEditor();
-  // The cell Enter (or Tab) leads to from `from`: the next column, then the
-  // first column of the next row.
+  // The cell Enter leads to from `from`: the next column, then the first
+  // column of the next row.
   QModelIndex NextCell(const QModelIndex& from) const;
+  // Moves the focus out of the grid, to the next control or (backwards) the
+  // previous one, as Tab does between controls.
+  void LeaveGrid(bool forward) { focusNextPrevChild(forward); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

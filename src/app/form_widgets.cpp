@@ -1,5 +1,6 @@
 #include "app/form_widgets.h"
 
+#include <QKeyEvent>
 #include <QStyle>
 
 #include "app/form_font.h"
@@ -45,8 +46,30 @@ QLabel* MakeLabel(QWidget* container, const forms::Label& label) {
   return widget;
 }
 
+namespace {
+
+// Enter or Return on a button that has the focus presses it, in the main
+// window as in the dialogs: keyboard users expect it of a Windows form, and
+// Qt does it only for buttons inside a QDialog.
+class FormButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+      event->accept();
+      animateClick();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
 QPushButton* MakeButton(QWidget* container, const forms::Button& button) {
-  auto* widget = new QPushButton(TextOf(button.Text), container);
+  auto* widget = new FormButton(TextOf(button.Text), container);
   widget->setObjectName(TextOf(button.Name));
   widget->setGeometry(RectOf(button.Place));
   widget->setFont(FontOf(button.Type));

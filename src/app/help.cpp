@@ -1,28 +1,23 @@
 #include "app/help.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
-
-#include "app/messages.h"
+#include "app/help_book.h"
+#include "app/help_window.h"
 
 namespace app {
 
-void ShowHelp(QWidget* parent, const QString& programFolder, int /*context*/) {
-  const QString file = QDir(programFolder).filePath(kHelpFile);
-  if (!QFileInfo(file).isFile()) {
-    ReportError(parent, QStringLiteral("No se encuentra el archivo de ayuda %1. "
-                                       "Cópielo en la carpeta del programa.")
-                            .arg(QDir::toNativeSeparators(file)));
-    return;
-  }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-    ReportError(parent, QStringLiteral("No se puede abrir el archivo de ayuda %1: no hay ningún "
-                                       "programa para abrir archivos CHM. Instale un visor de "
-                                       "ayuda CHM (por ejemplo xchm) y vuelva a intentarlo.")
-                            .arg(QDir::toNativeSeparators(file)));
-  }
+void ShowHelp(QWidget* parent, int context) {
+  // One help window per program window: it belongs to the window that asked
+  // for it, so that it can be used while that window is modal (the course
+  // dialog), and it goes with it.
+  QWidget* owner = parent->window();
+  auto* help = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (help == nullptr) help = new HelpWindow(owner);
+  const HelpBook& book = HelpBook::BuiltIn();
+  help->ShowPage(context == 0 ? book.DefaultPage : book.PageFor(context));
+  if (context == 0) help->Contenidos->setFocus();
+  help->show();
+  help->raise();
+  help->activateWindow();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/messages.h"
+#include "app/spanish.h"
 #include "app/tmform.h"
 
 int main(int argc, char* argv[]) {
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(app::kApplicationTitle);
+  app::UseSpanish(application);
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing decides
 
   app::TMForm MForm(app::TMFormSetup::ForThisProgram(std::move(params)));

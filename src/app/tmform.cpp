@@ -87,7 +87,7 @@ void TMForm::BuildControls() {
   connect(BClose, &QPushButton::clicked, this, [this] { close(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [this] { ShowHelp(this, setup_.ProgramFolder, f::MForm.HelpContext); });
+  connect(f1, &QShortcut::activated, this, [this] { ShowHelp(this, f::MForm.HelpContext); });
 
   OpenDialogXML = new QFileDialog(this, TextOf(f::OpenDialogXML.Title), setup_.SenecaFolder,
                                   TextOf(f::OpenDialogXML.Pattern));
@@ -216,10 +216,10 @@ void TMForm::BImportarClick() {
   });
 }
 
-void TMForm::Button1Click() { ShowHelp(this, setup_.ProgramFolder, 0); }
+void TMForm::Button1Click() { ShowHelp(this, 0); }
 
 CourseDialogResult TMForm::ShowCourseDialog(ProgramState& state) {
-  app::TControlCursos dialog(state, setup_.ProgramFolder, this);
+  app::TControlCursos dialog(state, this);
   dialog.FormShow();  // opens CURSOST: a failure ends the run
   {
     ArrowCursor arrow;

@@ -28,7 +28,7 @@ namespace app {
 // its own command line and executable; tests give their own folders.
 struct TMFormSetup {
   host::Parameters Params;                     // the command-line parameters after the program name
-  QString ProgramFolder;                 // holds Horalia.ini and SENECA.chm
+  QString ProgramFolder;                 // holds Horalia.ini
   std::filesystem::path WorkingFolder;   // "C:\HTEMP" resolved
   QString SenecaFolder;                  // where OpenDialogXML starts: "c:\htemp\seneca" resolved
   std::filesystem::path TemplateFile = "base.xml";  // the export template, in the current directory

@@ -111,4 +111,15 @@ bool CourseGrid::Editable(int column) { return ValidColumn(column) && form::kGri
 
 const char* CourseGrid::Title(int column) { return ValidColumn(column) ? form::kGridColumns[column].Title : ""; }
 
+int CourseGrid::FirstIncompleteRow() const {
+  const auto blank = [](const Row& row, const char* field) {
+    for (int c = 0; c < kColumns; ++c)
+      if (std::string_view(form::kGridColumns[c].Field) == field) return text::IsBlank(row[c]);
+    return false;
+  };
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    if (blank(rows_[r], "NIVEL") || blank(rows_[r], "CURSO")) return static_cast<int>(r);
+  return -1;
+}
+
 }  // namespace courses

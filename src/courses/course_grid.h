@@ -60,6 +60,10 @@ class CourseGrid {
   static bool Editable(int column);
   static const char* Title(int column);
 
+  // The first row whose NIVEL or CURSO is blank, as the OK check sees them;
+  // -1 when every course is complete. A repeated showing starts there.
+  int FirstIncompleteRow() const;
+
  private:
   using Row = std::array<std::string, kColumns>;
   Row ReadCurrent();

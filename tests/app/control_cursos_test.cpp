@@ -10,6 +10,8 @@
 #include "session/program_state.h"
 #include "common/working_table_rows.h"
 #include "app/control_cursos.h"
+#include "app/help_book.h"
+#include "app/help_window.h"
 #include "gui_sandbox.h"
 #include "modal_answerer.h"
 #include "tables/working_tables.h"
@@ -58,6 +60,9 @@ class AssignmentDialogTest : public QObject {
   void closeBoxSetsNeitherFlagAndKeepsWhatWasPosted();
   void navigatorMovesAndCancels();
   void forcedExitMarksFuera();
+  void keyboardReachesTheButtonsAndEscapeIsTheCloseBox();
+  void repeatedShowingStartsOnTheFirstIncompleteCourse();
+  void f1ShowsTheHelpWhileTheDialogIsUp();
 
  private:
   void MakeCursosT(std::initializer_list<Course> courses) {
@@ -84,7 +89,7 @@ class AssignmentDialogTest : public QObject {
 
 void AssignmentDialogTest::showsTheControlsAsDesigned() {
   MakeTwoCourses();
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Asignación de Niveles y Cursos"));
   QCOMPARE(dialog.size(), QSize(672, 499));
@@ -120,7 +125,7 @@ void AssignmentDialogTest::showsTheControlsAsDesigned() {
 
 void AssignmentDialogTest::typedValuesAreCutToTheFieldWidth() {
   MakeTwoCourses();
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   TypeIntoCell(dialog, 0, 2, QStringLiteral("BACHILLER"));
   TypeIntoCell(dialog, 0, 3, QStringLiteral("12345"));
@@ -132,7 +137,7 @@ void AssignmentDialogTest::typedValuesAreCutToTheFieldWidth() {
 
 void AssignmentDialogTest::enterMovesToTheNextColumnNotToTheDefaultButton() {
   MakeTwoCourses();
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   auto* grid = dialog.CursosTDBGrid;
   grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -148,7 +153,7 @@ void AssignmentDialogTest::enterMovesToTheNextColumnNotToTheDefaultButton() {
 
 void AssignmentDialogTest::completeCoursesPassTheCheck() {
   MakeTwoCourses();
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   TypeIntoCell(dialog, 0, 2, QStringLiteral("ESO"));
   TypeIntoCell(dialog, 0, 3, QStringLiteral("1"));
@@ -164,7 +169,7 @@ void AssignmentDialogTest::completeCoursesPassTheCheck() {
 
 void AssignmentDialogTest::blanksCountAsMissing() {
   MakeTwoCourses();
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   TypeIntoCell(dialog, 0, 2, QStringLiteral("ESO"));
   TypeIntoCell(dialog, 0, 3, QStringLiteral("  "));
@@ -179,7 +184,7 @@ void AssignmentDialogTest::blanksCountAsMissing() {
 
 void AssignmentDialogTest::emptyTableGetsANewBlankCourse() {
   MakeCursosT({});
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   // The grid holds the focus when the dialog opens: entering it started a
   // new record; leaving it for a button stores that record.
@@ -195,7 +200,7 @@ void AssignmentDialogTest::emptyTableGetsANewBlankCourse() {
 
 void AssignmentDialogTest::closeBoxSetsNeitherFlagAndKeepsWhatWasPosted() {
   MakeTwoCourses();
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   TypeIntoCell(dialog, 0, 2, QStringLiteral("ESO"));
   dialog.CursosTDBGrid->setCurrentIndex(dialog.Model()->index(1, 0));  // leaving the row posts it
@@ -209,7 +214,7 @@ void AssignmentDialogTest::closeBoxSetsNeitherFlagAndKeepsWhatWasPosted() {
 void AssignmentDialogTest::navigatorMovesAndCancels() {
   MakeCursosT({{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"}, {"6", "f"}, {"7", "g"},
                {"8", "h"}, {"9", "i"}, {"10", "j"}, {"11", "k"}, {"12", "l"}});
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   using Nav = app::TwwDBNavigator;
   const auto click = [&](Nav::Button b) { QTest::mouseClick(dialog.wwDBNavigator1->ButtonAt(b), Qt::LeftButton); };
@@ -239,7 +244,7 @@ void AssignmentDialogTest::navigatorMovesAndCancels() {
 void AssignmentDialogTest::forcedExitMarksFuera() {
   MakeTwoCourses();
   state_->CursosIncompletos = true;
-  TControlCursos dialog(*state_, sandbox_->ProgramFolder(), nullptr);
+  TControlCursos dialog(*state_, nullptr);
   Show(dialog);
   QVERIFY(dialog.BitBtn2->isVisible());
   QVERIFY(dialog.Label8->isVisible());
@@ -251,6 +256,82 @@ void AssignmentDialogTest::forcedExitMarksFuera() {
   QCOMPARE(dialog.MarcaSalida, std::string("fuera"));
   QVERIFY(!dialog.wwTableCursosT.Active());
   QCOMPARE(Column("NIVEL"), (QStringList{"ESO", ""}));
+}
+
+void AssignmentDialogTest::keyboardReachesTheButtonsAndEscapeIsTheCloseBox() {
+  MakeTwoCourses();
+  state_->CursosIncompletos = true;  // the forced exit is offered too
+  TControlCursos dialog(*state_, nullptr);
+  Show(dialog);
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog, 60000));
+  const auto focus = [] { return QApplication::focusWidget(); };
+  const auto inGrid = [&] { return focus() == dialog.CursosTDBGrid || dialog.CursosTDBGrid->isAncestorOf(focus()); };
+
+  // Typed into the grid, then Tab: the value is stored and the focus is on Aceptar.
+  dialog.CursosTDBGrid->setCurrentIndex(dialog.Model()->index(0, 2));
+  QVERIFY(QTest::qWaitFor(inGrid, 5000));
+  QTest::keyClicks(focus(), QStringLiteral("ESO"));
+  QTest::keyClick(focus(), Qt::Key_Tab);
+  QCOMPARE(focus(), dialog.BitBtn1);
+  QCOMPARE(dialog.Model()->data(dialog.Model()->index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("ESO"));
+  QVERIFY(!dialog.Model()->Editing());  // leaving the grid posted it
+  QTest::keyClick(focus(), Qt::Key_Tab);
+  QCOMPARE(focus(), dialog.BitBtn2);
+  QTest::keyClick(focus(), Qt::Key_Backtab);
+  QCOMPARE(focus(), dialog.BitBtn1);
+  QTest::keyClick(focus(), Qt::Key_Backtab);
+  QVERIFY(inGrid());
+  // Shift+Tab out of an open editor goes back too, not to another cell.
+  dialog.CursosTDBGrid->setCurrentIndex(dialog.Model()->index(1, 3));
+  QVERIFY(QTest::qWaitFor(inGrid, 5000));
+  QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QVERIFY2(!inGrid(), qPrintable(focus() ? focus()->objectName() : QStringLiteral("nada")));
+
+  // Escape: what the close box does, no check and no flag.
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+  dialog.CloseTable();
+  QVERIFY(!dialog.FaltaDato);
+  QVERIFY(dialog.MarcaSalida.empty());
+  QCOMPARE(Column("NIVEL"), (QStringList{"ESO", ""}));
+}
+
+void AssignmentDialogTest::repeatedShowingStartsOnTheFirstIncompleteCourse() {
+  std::vector<TableRow> rows = {
+      {{"CLAVE", "1"}, {"ESTUD", "a"}, {"NIVEL", "ESO"}, {"CURSO", "1"}},
+      {{"CLAVE", "2"}, {"ESTUD", "b"}, {"NIVEL", "ESO"}, {"CURSO", " "}},
+      {{"CLAVE", "3"}, {"ESTUD", "c"}},
+  };
+  WriteWorkingTable(sandbox_->WorkingFolder(), "CURSOST", rows);
+  {
+    TControlCursos first(*state_, nullptr);
+    Show(first);
+    QCOMPARE(first.CursosTDBGrid->currentIndex().row(), 0);  // a first showing starts at the top
+    first.close();
+    first.CloseTable();
+  }
+  state_->CursosIncompletos = true;
+  TControlCursos again(*state_, nullptr);
+  Show(again);
+  QCOMPARE(again.CursosTDBGrid->currentIndex().row(), 1);
+  again.close();
+  again.CloseTable();
+}
+
+void AssignmentDialogTest::f1ShowsTheHelpWhileTheDialogIsUp() {
+  MakeTwoCourses();
+  TControlCursos dialog(*state_, nullptr);
+  Show(dialog);
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog, 60000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  auto* help = dialog.findChild<app::HelpWindow*>();
+  QVERIFY(help);
+  QVERIFY(help->isVisible());
+  QCOMPARE(help->CurrentPage(), app::HelpBook::BuiltIn().PageFor(1));
+  dialog.close();
+  dialog.CloseTable();
 }
 
 QTEST_MAIN(AssignmentDialogTest)

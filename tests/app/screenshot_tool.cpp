@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
   SaveShot(form, out.filePath(QStringLiteral("ventana-principal.png")));
 
   form.State().CursosIncompletos = true;
-  app::TControlCursos dialog(form.State(), dir.path(), &form);
+  app::TControlCursos dialog(form.State(), &form);
   dialog.FormShow();
   dialog.Label3->show();
   dialog.Label2->show();

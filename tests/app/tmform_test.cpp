@@ -2,14 +2,20 @@
 // the buttons, the file dialog, the assignment dialog, the message boxes, and
 // what ends up in Horalia.ini.
 #include <QApplication>
-#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
-#include <QUrl>
 
 #include "app/tmform.h"
 #include "app/control_cursos.h"
+#include "app/help_book.h"
+#include "app/help_window.h"
+#include "app/spanish.h"
 #include "gui_sandbox.h"
 #include "modal_answerer.h"
 
@@ -56,9 +62,6 @@ class CloseWatcher {
 class MainWindowTest : public QObject {
   Q_OBJECT
 
- public slots:
-  void OpenHelpUrl(const QUrl& url) { helpUrls_ << url; }
-
  private slots:
   void initTestCase() { QApplication::setApplicationName(QStringLiteral("TransOrvanoSeneca")); }
   void init() {
@@ -85,7 +88,9 @@ class MainWindowTest : public QObject {
   void importarNeedsTheTablesOfAnEarlierRun();
   void bothRunsInAPlainLaunchShareTheChosenFile();
   void settingsFileThatCannotBeWrittenIsReported();
-  void helpOpensTheFileBesideTheProgram();
+  void helpShowsItsOwnPages();
+  void keyboardReachesEveryButtonAndEnterPressesIt();
+  void qtDialogsSpeakSpanish();
 
  private:
   // Shows the window (FormShow then runs what the command line asks) and
@@ -102,7 +107,6 @@ class MainWindowTest : public QObject {
 
   std::unique_ptr<ModalAnswerer> answerer_;
   std::unique_ptr<Sandbox> sandbox_;
-  QList<QUrl> helpUrls_;
 };
 
 void MainWindowTest::showsTheControlsAsDesigned() {
@@ -367,29 +371,70 @@ void MainWindowTest::settingsFileThatCannotBeWrittenIsReported() {
   QVERIFY(QTest::qWaitFor([&] { return answerer_->Done() && !QApplication::activeModalWidget(); }, 60000));
 }
 
-void MainWindowTest::helpOpensTheFileBesideTheProgram() {
+void MainWindowTest::helpShowsItsOwnPages() {
   TMForm form(sandbox_->Setup({}));
   form.show();
-  answerer_->Expect(QStringLiteral("no help file"), [](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    QVERIFY(box);
-    QVERIFY2(box->text().contains(QStringLiteral("SENECA.chm")), qPrintable(box->text()));
-    box->accept();
-  });
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
-  QVERIFY(answerer_->Done());
+  QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+  // No SENECA.chm and no viewer anywhere: the pages are the program's own.
+  QTest::mouseClick(form.Button1, Qt::LeftButton);  // the table of contents
+  auto* help = form.findChild<app::HelpWindow*>();
+  QVERIFY(help);
+  QVERIFY(help->isVisible());
+  QCOMPARE(help->Contenidos->count(), app::HelpBook::BuiltIn().Contents.size());
+  QVERIFY(help->Contenidos->count() >= 8);
+  QCOMPARE(help->CurrentPage(), QStringLiteral("index.html"));
 
-  QFile chm(sandbox_->ProgramFolder() + QStringLiteral("/SENECA.chm"));
-  QVERIFY(chm.open(QIODevice::WriteOnly));
-  chm.close();
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenHelpUrl");
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  // Choosing a topic shows it; its links lead to the others.
+  const auto topics = help->Contenidos->findItems(QStringLiteral("Mensajes de error"), Qt::MatchExactly);
+  QCOMPARE(topics.size(), 1);
+  help->Contenidos->setCurrentItem(topics.first());
+  QCOMPARE(help->CurrentPage(), QStringLiteral("errores.html"));
+  QVERIFY(help->Pagina->toPlainText().contains(QStringLiteral("No existe archivo")));
+
+  // F1 anywhere in the window: the topic of help context 1, in the same window.
+  help->close();
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form, 60000));
-  QTest::keyClick(&form, Qt::Key_F1);  // help context 1, anywhere in the window
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-  const QUrl url = QUrl::fromLocalFile(chm.fileName());
-  QCOMPARE(helpUrls_, (QList<QUrl>{url, url}));
+  QTest::keyClick(&form, Qt::Key_F1);
+  QCOMPARE(form.findChildren<app::HelpWindow*>().size(), 1);
+  QVERIFY(help->isVisible());
+  QCOMPARE(help->CurrentPage(), app::HelpBook::BuiltIn().PageFor(1));
+}
+
+void MainWindowTest::keyboardReachesEveryButtonAndEnterPressesIt() {
+  TMForm form(sandbox_->Setup({}));
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form, 60000));
+  form.BExportar->setFocus();
+  QSet<QWidget*> reached;
+  for (int i = 0; i < 4; ++i) {
+    reached << QApplication::focusWidget();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(reached, (QSet<QWidget*>{form.BExportar, form.BImportar, form.BClose, form.Button1}));
+
+  form.Button1->setFocus();
+  QTest::keyClick(form.Button1, Qt::Key_Return);
+  auto* help = form.findChild<app::HelpWindow*>();
+  QVERIFY(QTest::qWaitFor([&] { return help == nullptr ? (help = form.findChild<app::HelpWindow*>()) != nullptr : true; }, 5000));
+  QVERIFY(QTest::qWaitFor([&] { return help->isVisible(); }, 5000));
+}
+
+void MainWindowTest::qtDialogsSpeakSpanish() {
+  QVERIFY2(app::UseSpanish(*qApp), "Qt's Spanish translations are missing (qt6-translations-l10n)");
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("TransOrvanoSeneca"), QStringLiteral("x"), QMessageBox::Ok);
+  QCOMPARE(box.button(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("Aceptar"));
+  QFileDialog dialog(nullptr, QStringLiteral("Archivo XML"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+  QVERIFY(lookIn);
+  QVERIFY2(!lookIn->text().contains(QStringLiteral("Look")), qPrintable(lookIn->text()));
+  auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  QVERIFY(buttons);
+  const QStringList english{QStringLiteral("Cancel"), QStringLiteral("Open"), QStringLiteral("Choose")};
+  for (QAbstractButton* b : buttons->buttons())
+    QVERIFY2(!english.contains(b->text().remove(QLatin1Char('&'))), qPrintable(b->text()));
 }
 
 QTEST_MAIN(MainWindowTest)
