@@ -17,7 +17,8 @@ enum class FolderRefusal {
   kNotReadable,   // no permission to open it
   kReadOnly,      // it cannot be written, and the hold asked for writing
   kInUse,         // another process holds it
-  kOther,         // any other error of the system: see code()
+  kCannotOpen,    // any other error of the system opening it: see code()
+  kCannotHold,    // any other error of the system holding it: see code()
 };
 
 class FolderHoldRefused : public std::system_error {

@@ -20,7 +20,7 @@ FolderRefusal RefusalToOpen(int error) {
     case ENOTDIR: return FolderRefusal::kNotAFolder;
     case EACCES:
     case EPERM: return FolderRefusal::kNotReadable;
-    default: return FolderRefusal::kOther;
+    default: return FolderRefusal::kCannotOpen;
   }
 }
 
@@ -45,13 +45,13 @@ FolderHold::FolderHold(const std::filesystem::path& folder, bool mustBeWritable)
   // The effective ids decide, as they will for every table written.
   if (mustBeWritable && ::faccessat(fd, ".", W_OK, AT_EACCESS) != 0) {
     const int error = errno;
-    Refuse(error == EACCES || error == EPERM || error == EROFS ? FolderRefusal::kReadOnly : FolderRefusal::kOther,
+    Refuse(error == EACCES || error == EPERM || error == EROFS ? FolderRefusal::kReadOnly : FolderRefusal::kCannotHold,
            error);
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EINTR) continue;
-    Refuse(error == EWOULDBLOCK ? FolderRefusal::kInUse : FolderRefusal::kOther, error);
+    Refuse(error == EWOULDBLOCK ? FolderRefusal::kInUse : FolderRefusal::kCannotHold, error);
   }
   fd_ = fd;
   guard.fd = -1;

@@ -26,7 +26,7 @@ FolderRefusal RefusalToOpen(DWORD error) {
     case ERROR_BAD_NET_NAME: return FolderRefusal::kMissing;
     case ERROR_DIRECTORY: return FolderRefusal::kNotAFolder;
     case ERROR_ACCESS_DENIED: return FolderRefusal::kNotReadable;
-    default: return FolderRefusal::kOther;
+    default: return FolderRefusal::kCannotOpen;
   }
 }
 
@@ -66,7 +66,7 @@ void RequireWritable(const fs::path& folder) {
   if (!file.valid()) {
     const DWORD error = ::GetLastError();
     Refuse(error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT ? FolderRefusal::kReadOnly
-                                                                         : FolderRefusal::kOther,
+                                                                         : FolderRefusal::kCannotHold,
            error);
   }
 }
@@ -104,7 +104,7 @@ FolderHold::FolderHold(const fs::path& folder, bool mustBeWritable) {
   if (error == ERROR_ALREADY_EXISTS || (!mutex.valid() && error == ERROR_ACCESS_DENIED)) {
     Refuse(FolderRefusal::kInUse, error);
   }
-  if (!mutex.valid()) Refuse(FolderRefusal::kOther, error);
+  if (!mutex.valid()) Refuse(FolderRefusal::kCannotHold, error);
   handle_ = mutex.Release();
 }
 

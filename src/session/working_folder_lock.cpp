@@ -33,7 +33,10 @@ std::string Quoted(const std::filesystem::path& folder) { return "\"" + files::P
       throw UserError("La carpeta de trabajo " + name +
                       " está en uso por otra conversión. Espere a que termine y vuelva a "
                       "intentarlo; no se ha tocado nada.");
-    case files::FolderRefusal::kOther:
+    case files::FolderRefusal::kCannotOpen:
+      throw UserError("No se puede abrir la carpeta de trabajo " + name + ": " +
+                      files::SystemErrorText(refused.code()) + ". Compruebe la carpeta y vuelva a intentarlo.");
+    case files::FolderRefusal::kCannotHold:
       break;
   }
   throw UserError("No se puede reservar la carpeta de trabajo " + name + ": " +
