@@ -288,4 +288,49 @@ void WriteFloat(const dbf::FieldDescriptor& field, double value, bool level7, ch
   }
 }
 
+// ---------------------------------------------------------------------------
+// Code pages.
+
+namespace {
+
+// Calls `visit` with each text field of every record and the offset of its
+// bytes in image.records.
+template <typename Visit>
+void ForEachText(const dbf::TableImage& image, Visit visit) {
+  const std::size_t length = image.recordLength();
+  for (std::size_t n = 0; n < image.recordCount(); ++n) {
+    for (const dbf::FieldDescriptor& field : image.fields) {
+      if (field.type == dbf::kTypeCharacter) visit(field, n * length + field.offset);
+    }
+  }
+}
+
+}  // namespace
+
+TextEncoding EncodingOf(const dbf::TableImage& image) {
+  const std::uint8_t driver = image.fileHeader.languageDriver;
+  if (const std::optional<text::CodePage> page = text::CodePageOfLanguageDriver(driver)) return {*page, {}};
+  if (driver != 0) return {text::CodePage::kWindows1252, driver};
+  bool wellFormed = true, anyHigh = false;
+  ForEachText(image, [&](const dbf::FieldDescriptor& field, std::size_t at) {
+    const std::string_view stored = dbf::TrimStoredText(std::string_view(image.records).substr(at, field.length));
+    wellFormed = wellFormed && text::IsUtf8(stored);
+    for (const char c : stored) anyHigh = anyHigh || static_cast<unsigned char>(c) > 127;
+  });
+  return {text::CodePageForUnnamed(wellFormed, anyHigh), {}};
+}
+
+void RecodeText(dbf::TableImage& image, text::CodePage page) {
+  if (page == text::CodePage::kWindows1252) return;
+  ForEachText(image, [&](const dbf::FieldDescriptor& field, std::size_t at) {
+    char* bytes = image.records.data() + at;
+    const std::string stored(dbf::TrimStoredText(std::string_view(bytes, field.length)));
+    dbf::EncodeStoredText(text::ToCp1252(stored, page), false, bytes, field.length);
+  });
+  image.fileHeader.languageDriver = dbf::kLanguageWindows1252;
+  if (image.header.size() > dbf::kLanguageDriverOffset) {
+    image.header[dbf::kLanguageDriverOffset] = static_cast<char>(dbf::kLanguageWindows1252);
+  }
+}
+
 }  // namespace tables::codec

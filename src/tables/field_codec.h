@@ -1,16 +1,19 @@
 // How one field's bytes become a value and a value becomes bytes: the field
 // types we create and recognise, numbers as dBase and other programs store
-// them, text cut to its width. No state of its own: the table engine hands
-// in the field's descriptor, its bytes and where it stands, for the messages.
+// them, text cut to its width, and the code page of a table's text. No state
+// of its own: the table engine hands in the field's descriptor, its bytes and
+// where it stands, for the messages.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "tables/dbf_format.h"
 #include "tables/table.h"
+#include "text/code_pages.h"
 
 namespace tables::codec {
 
@@ -69,5 +72,21 @@ void WriteBoolean(const dbf::FieldDescriptor& field, bool value, bool level7, ch
                   const Place& place);
 void WriteFloat(const dbf::FieldDescriptor& field, double value, bool level7, char* out,
                 const Place& place);
+
+// --- The code page of a table's text ---
+// What a table's language driver byte says of its text.
+struct TextEncoding {
+  text::CodePage page = text::CodePage::kWindows1252;
+  // The byte, when it names no code page we know (its text is then read as
+  // Windows-1252 and the run says so).
+  std::optional<std::uint8_t> unknownLanguageDriver;
+};
+TextEncoding EncodingOf(const dbf::TableImage& image);
+
+// Turns the text fields of every record into Windows-1252, once, as the
+// table is read: each text stays within its field (UTF-8 only shrinks), padded
+// with blanks. The header then says Windows-1252, so that writing the table
+// back declares what it holds.
+void RecodeText(dbf::TableImage& image, text::CodePage page);
 
 }  // namespace tables::codec

@@ -71,8 +71,9 @@ struct TTable::Impl {
   fs::path path;
   std::string label;  // Label(path), named in every message while open
   files::HeldTable file;
-  dbf::TableImage image;
+  dbf::TableImage image;  // its text in Windows-1252, whatever the file's code page
   bool level7 = false;
+  std::optional<std::uint8_t> unknownLanguageDriver;
   std::vector<TFieldDef> visibleFields;
   std::vector<std::size_t> descriptorOf;  // visible field -> descriptor
   bool changed = false;                   // records differ from the file
@@ -222,6 +223,9 @@ void TTable::Impl::Open() {
   try {
     image = dbf::DecodeTable(file.ReadAll(), label);
     level7 = dbf::IsLevel7(image.fileHeader.version);
+    const codec::TextEncoding encoding = codec::EncodingOf(image);
+    codec::RecodeText(image, encoding.page);
+    unknownLanguageDriver = encoding.unknownLanguageDriver;
     visibleFields.clear();
     descriptorOf.clear();
     for (std::size_t i = 0; i < image.fields.size(); ++i) {
@@ -553,5 +557,10 @@ void TTable::SetFiltered(bool filtered) {
 }
 
 bool TTable::Filtered() const { return impl_->filtered; }
+
+std::optional<std::uint8_t> TTable::UnknownLanguageDriver() const {
+  impl_->RequireActive();
+  return impl_->unknownLanguageDriver;
+}
 
 }  // namespace tables

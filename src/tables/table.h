@@ -1,7 +1,10 @@
 // A dBase table on disk, used the way the working tables are used: created
 // from field definitions, opened (exclusively or shared), walked from the first
 // record, appended to and edited record by record, filtered on one field.
-// Field values are Windows-1252 text; trailing blanks are never returned.
+// Field values are Windows-1252 text; trailing blanks are never returned. A
+// table another program wrote in another code page (named by its language
+// driver byte: DOS 437, 850, 852, or UTF-8 as spreadsheets write it) is read
+// into Windows-1252 when it is opened; what we write is always Windows-1252.
 //
 // The names are those by which the converter has always addressed its tables
 // (TTable, FieldByName, AsString...), so that the steps read as they are
@@ -15,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +159,11 @@ class TTable {
   // Turning the filter on moves to the first record that passes it.
   void SetFiltered(bool filtered);
   bool Filtered() const;
+
+  // The language driver byte of the file, when it names no code page this
+  // program knows: its text was then read as Windows-1252, which the run
+  // should say. Nothing for a known code page.
+  std::optional<std::uint8_t> UnknownLanguageDriver() const;
 
   // The file the table is bound to, once resolved (for messages and tests).
   std::string FilePath() const;
