@@ -79,8 +79,9 @@ int Importar(const Options& options, Console& console) {
               << "Sesiones sin unidad hallada en GRUPOST (guardias y otras tareas incluidas): "
               << summary.LessonsWithoutUnit << "\n"
               << "Sesiones sin materia hallada en ASIGNOMT (guardias y otras tareas incluidas): "
-              << summary.LessonsWithoutSubject << "\n"
-              << "Documento para Séneca: " << files::PathText(summary.Output) << "\n"
+              << summary.LessonsWithoutSubject << "\n";
+  for (const std::string& line : exporting::EndOfRunLines(summary)) console.out << line << "\n";
+  console.out << "Documento para Séneca: " << files::PathText(summary.Output) << "\n"
               << "Proceso finalizado\n";
   return kExitOk;
 }

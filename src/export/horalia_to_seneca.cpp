@@ -10,6 +10,7 @@
 #include "session/working_folder_lock.h"
 #include "exchange/exchange_document.h"
 #include "export/activity_record.h"
+#include "export/run_accounting.h"
 #include "tables/table.h"
 #include "tables/working_folder.h"
 #include "tables/working_tables.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr const char* kFaltaCursoAcad =
     "ATENCIÓN Falta un Fich. Temporal. Transforme de nuevo de Séneca a Horalia";
+
+void AddNotices(ExportSummary& summary, const std::vector<std::string>& notices) {
+  summary.Notices.insert(summary.Notices.end(), notices.begin(), notices.end());
+}
 
 // The six main-window components the run reads, opened in this order before
 // the first teacher and closed in the same order after the last. A run that
@@ -34,8 +39,12 @@ class RunComponents {
   RunComponents(const RunComponents&) = delete;
   RunComponents& operator=(const RunComponents&) = delete;
 
-  void OpenAll() {
-    for (tables::TTable* table : InRunOrder()) table->SetActive(true);
+  // Opens the six; a table in a code page we do not know is noted.
+  void OpenAll(ExportSummary& summary) {
+    for (tables::TTable* table : InRunOrder()) {
+      table->SetActive(true);
+      AddNotices(summary, CodePageNotices(*table, TableNameOf(*table)));
+    }
   }
   void CloseAll() {
     for (tables::TTable* table : InRunOrder()) table->SetActive(false);
@@ -48,22 +57,31 @@ class RunComponents {
             &components_.wwTableAulas,  &components_.wwTableNomAsg, &components_.wwTableTramos};
   }
 
+  // "SOLUC" for the component bound to SOLUC.DBF.
+  static std::string TableNameOf(const tables::TTable& table) {
+    return std::filesystem::path(table.TableName()).stem().string();
+  }
+
   tables::MainWindowTables& components_;
   bool closed_ = false;
 };
 
 // F_INICIO and F_FIN of the first CURSOACAD record, read through a table of
-// the run's own. An empty CURSOACAD gives empty dates.
-CourseDates ReadCourseDates(const std::filesystem::path& workingFolder) {
+// the run's own. An empty CURSOACAD gives empty dates, which the summary
+// reports: an interrupted Séneca-to-Horalia run leaves CURSOACAD so.
+CourseDates ReadCourseDates(const std::filesystem::path& workingFolder, ExportSummary& summary) {
   tables::TTable cursoAcad;
   tables::BindWorkingTable(cursoAcad, workingFolder, "CURSOACAD");
   cursoAcad.SetActive(true);
   cursoAcad.First();
   CourseDates dates;
-  if (!cursoAcad.Eof()) {
+  const bool hasRecord = !cursoAcad.Eof();
+  if (hasRecord) {
     dates.Inicio = cursoAcad.FieldByName("F_INICIO").AsString();
     dates.Fin = cursoAcad.FieldByName("F_FIN").AsString();
   }
+  AddNotices(summary, CodePageNotices(cursoAcad, "CURSOACAD"));
+  AddNotices(summary, CourseDatesNotices(hasRecord, dates));
   cursoAcad.SetActive(false);
   return dates;
 }
@@ -147,7 +165,8 @@ ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::pat
   if (!std::filesystem::exists(tables::TableFile(state.WorkingFolder(), "CURSOACAD.DBF"), ec)) {
     throw UserError(kFaltaCursoAcad);
   }
-  CourseDates dates = ReadCourseDates(state.WorkingFolder());
+  ExportSummary summary;
+  CourseDates dates = ReadCourseDates(state.WorkingFolder(), summary);
 
   const Hourglass hourglass(state.Ui());
   const exchange::XmlNode bloque = LoadTemplate(state, templateFile);
@@ -156,12 +175,13 @@ ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::pat
   const exchange::XmlNode regulares = exchange::AppendGroup(doc, bloque, "HORARIOS_REGULARES");
   exchange::SetRegistros(regulares, 1);
 
-  ExportSummary summary;
   RunComponents components(state.Tables);
-  components.OpenAll();
+  components.OpenAll(summary);
   ActivityWriter activities(doc, state.Tables, std::move(dates), summary);
   WriteTeachers(state, regulares, activities, summary);
   exchange::SetRegistros(regulares, summary.Teachers);
+  summary.LessonsOfTeachersNotInProft =
+      CountLessonsOfTeachersNotInProft(state.Tables.wwTableProfesor, state.Tables.wwTableSoluc);
   components.CloseAll();
 
   summary.Output = OutputPathFor(state.ArchivoXML);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class ProgramState;
 
@@ -20,7 +21,16 @@ struct ExportSummary {
   long LessonsWithoutRoom = 0;     // no AULAT row (the room code is written instead)
   long LessonsWithoutUnit = 0;     // no GRUPOST row
   long LessonsWithoutSubject = 0;  // no ASIGNOMT row
+  long LessonsOfTeachersNotInProft = 0;  // placed lessons no teacher of PROFT takes
+  // What the user must know of the run's input (course dates missing, a
+  // table in an unknown code page), one line each.
+  std::vector<std::string> Notices;
 };
+
+// The lines both front ends show at the end of a run, after its counts: the
+// lessons of teachers not in PROFT ("Sesiones de profesores que no están en
+// PROFT: N") and every notice of the run.
+std::vector<std::string> EndOfRunLines(const ExportSummary& summary);
 
 // "ResultadoOrvano" put before the file name of `archivoXML`, in its folder.
 std::filesystem::path OutputPathFor(const std::filesystem::path& archivoXML);

@@ -249,6 +249,45 @@ TEST_F(BatchTool, ImportarRoundTripWritesAWellFormedDocument) {
   counts >> groups >> lessons;
   EXPECT_EQ(groups, lessons);
   EXPECT_NE(run.out.find("Actividades escritas: " + std::to_string(lessons)), std::string::npos) << run.out;
+  // Every teacher of the sample's SOLUC is in PROFT.
+  EXPECT_NE(run.out.find("\nSesiones de profesores que no están en PROFT: 0\n"), std::string::npos) << run.out;
+}
+
+// A SOLUC whose header counts 100 records fewer than it holds (a writer that
+// had not yet renewed the count) is refused, not read as 100 lessons fewer.
+TEST_F(BatchTool, ImportarRefusesASolucCountingFewerRecordsThanItHolds) {
+  ASSERT_EQ(Exportar(kSamples / "NIVELES.csv").exitCode, 0);
+  std::string soluc = ReadBytes(kSamples / "SOLUC.DBF");
+  std::uint32_t count = 0;
+  for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(soluc[4 + i]);
+  count -= 100;
+  for (int i = 0; i < 4; ++i) soluc[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+  WriteBytes(Htemp() / "SOLUC.DBF", soluc);
+
+  const ProgramRun run = Importar();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("La tabla SOLUC"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("está dañada"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(Output()));
+}
+
+// What an interrupted exportar leaves: a CURSOACAD without records. The
+// document is written, and the summary says its activities carry no dates.
+TEST_F(BatchTool, ImportarSaysWhenCursoacadHasNoRecord) {
+  ASSERT_EQ(Exportar(kSamples / "NIVELES.csv").exitCode, 0);
+  fs::copy_file(kSamples / "SOLUC.DBF", Htemp() / "SOLUC.DBF");
+  std::string cursoAcad = ReadBytes(Htemp() / "CURSOACAD.DBF");
+  const std::size_t headerLength = static_cast<unsigned char>(cursoAcad[8]) | static_cast<unsigned char>(cursoAcad[9]) << 8;
+  cursoAcad.resize(headerLength);
+  cursoAcad[4] = cursoAcad[5] = cursoAcad[6] = cursoAcad[7] = 0;
+  WriteBytes(Htemp() / "CURSOACAD.DBF", cursoAcad + "\x1A");
+
+  const ProgramRun run = Importar();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\nCURSOACAD no tiene ningún registro: las actividades van a Séneca sin fecha"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(LastLine(run.out), "Proceso finalizado");
 }
 
 TEST_F(BatchTool, ImportarWithoutCursoacadWritesNothing) {
