@@ -111,11 +111,29 @@ choose_school() { keys_to '^Archivo XML$' 'C:\HTEMP\seneca\small_school.xml' '<R
 
 run_case() { "$@" || true; }
 
+# Upper-left corner of a window on the screen: "x y".
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'; }
+size() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
+centred_over_horalia_moved_from() {
+  local host ours hx hy hw hh ox oy
+  [ "$(corner "$(window '^Exportar e importar datos entre Horalia y Séneca$')")" != "$1" ] || return 1
+  host=$(window '^Horalia de prueba$') ours=$(window '^Exportar e importar datos entre Horalia y Séneca$')
+  read -r hx hy < <(corner "$host")
+  read -r hw hh < <(size "$host")
+  read -r ox oy < <(corner "$ours")
+  ((ox == hx + (hw - 632) / 2 && oy == hy + (hh - 266) / 2))
+}
+
 case_unknown_word_shows_inside_and_writes_zero() {
   fresh_htemp
   start_case palabra_desconocida export
   wait_until "la ventana dentro de la de Horalia" reported hijo || return 1
   [ "$(report hijo)" = 1 ] || fail "la ventana no está dentro de la de Horalia"
+  # It stays centred over Horalia's window when that moves.
+  local before
+  before=$(corner "$(window '^Exportar e importar datos entre Horalia y Séneca$')")
+  xdotool windowmove "$(window '^Horalia de prueba$')" 300 200
+  wait_until "la ventana centrada sobre la de Horalia, en su nuevo sitio" centred_over_horalia_moved_from "$before"
   keys_to '^Exportar e importar datos entre Horalia y Séneca$' '<alt+s>'
   expect_code 0 && expect_ini_with 0
 }
