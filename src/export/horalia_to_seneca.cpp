@@ -12,6 +12,7 @@
 #include "export/activity_record.h"
 #include "export/run_accounting.h"
 #include "tables/table.h"
+#include "tables/tables_in_use.h"
 #include "tables/working_folder.h"
 #include "tables/working_tables.h"
 #include "files/file_io.h"
@@ -39,6 +40,14 @@ class RunComponents {
   RunComponents(const RunComponents&) = delete;
   RunComponents& operator=(const RunComponents&) = delete;
 
+  // The tables of the six, as the run will hold them.
+  std::vector<tables::TableUse> Uses() const {
+    std::vector<tables::TableUse> uses;
+    for (const tables::TTable* table : InRunOrder()) {
+      uses.push_back({TableNameOf(*table), table->Exclusive() ? files::Hold::kExclusive : files::Hold::kShared});
+    }
+    return uses;
+  }
   // Opens the six; a table in a code page we do not know is noted.
   void OpenAll(ExportSummary& summary) {
     for (tables::TTable* table : InRunOrder()) {
@@ -165,6 +174,12 @@ ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::pat
   if (!std::filesystem::exists(tables::TableFile(state.WorkingFolder(), "CURSOACAD.DBF"), ec)) {
     throw UserError(kFaltaCursoAcad);
   }
+  // Every table the run reads must be free before it reads the first: the
+  // six components open theirs exclusively, CURSOACAD is only read.
+  RunComponents components(state.Tables);
+  std::vector<tables::TableUse> uses = components.Uses();
+  uses.insert(uses.begin(), {"CURSOACAD", files::Hold::kShared});
+  tables::RequireTablesNotInUse(state.WorkingFolder(), uses);
   ExportSummary summary;
   CourseDates dates = ReadCourseDates(state.WorkingFolder(), summary);
 
@@ -175,7 +190,6 @@ ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::pat
   const exchange::XmlNode regulares = exchange::AppendGroup(doc, bloque, "HORARIOS_REGULARES");
   exchange::SetRegistros(regulares, 1);
 
-  RunComponents components(state.Tables);
   components.OpenAll(summary);
   ActivityWriter activities(doc, state.Tables, std::move(dates), summary);
   WriteTeachers(state, regulares, activities, summary);

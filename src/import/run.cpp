@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/program_state.h"
 #include "session/working_folder_lock.h"
+#include "tables/tables_in_use.h"
+#include "tables/working_tables.h"
 #include "exchange/xml_document.h"
 #include "import/seneca_to_horalia.h"
 #include "files/file_io.h"
@@ -31,6 +34,14 @@ void RunSenecaToHoralia(ProgramState& state) {
   // Held to the end of the run: a second conversion on the same folder ends
   // at once instead of rebuilding tables that this one is writing.
   const session::WorkingFolderLock lock(state.WorkingFolder(), session::WorkingFolderLock::Use::kWriteTables);
+
+  // Every table the steps replace (CURSOST, which the assignment dialog
+  // edits, among them) must be free before the first is deleted.
+  std::vector<tables::TableUse> uses;
+  for (const tables::TableSchema& schema : tables::WorkingTableSchemas()) {
+    uses.push_back({schema.Name, files::Hold::kExclusive});
+  }
+  tables::RequireTablesNotInUse(state.WorkingFolder(), uses);
 
   // Loaded in full before any table is deleted: a file that is not a
   // well-formed document ends the run with the working tables untouched.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -34,6 +35,8 @@ class FakeFrontEnd : public FrontEnd {
   // for more showings than a test allows is forced out, and the test fails.
   std::deque<Showing> script;
   int maxShowings = 10;
+  // What another program does while the dialog is up, if anything.
+  std::function<void()> whileShown;
 
   std::vector<std::string> calls;
   // For each showing, whether the forced exit was offered.
@@ -41,6 +44,7 @@ class FakeFrontEnd : public FrontEnd {
 
   CourseDialogResult ShowCourseDialog(ProgramState& state) override {
     calls.push_back("ShowCourseDialog");
+    if (whileShown) whileShown();
     forcedExitOffered.push_back(state.CursosIncompletos);
     if (static_cast<int>(forcedExitOffered.size()) > maxShowings) {
       ADD_FAILURE() << "the assignment dialog was shown more than " << maxShowings << " times";

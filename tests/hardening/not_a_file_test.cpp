@@ -81,6 +81,23 @@ TEST(NotAFile, InPlaceOfSolucImportarStopsAndChangesNothing) {
   }
 }
 
+// PROFT is the fourth table exportar rebuilds: the three before it stay too.
+TEST(NotAFile, InPlaceOfATableExportarStopsAndChangesNothing) {
+  for (const Kind kind : kKinds) {
+    const char* name = kind == Kind::kPipe ? "pipe" : "folder";
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "HTEMP";
+    SeedGoodFolder(folder);
+    PutInPlace(folder / "PROFT.DBF", kind);
+    const Snapshot before = TakeSnapshot(folder);
+
+    const int code = RefusedWithin10Seconds([&] { return ExportarCore(folder, kSchool); }, {"PROFT", WhatItIs(kind)});
+
+    EXPECT_EQ(code, 0) << name << (code == -1 ? ": still running after 10 s" : ": not refused as it should be");
+    EXPECT_TRUE(Changed(before, TakeSnapshot(folder)).empty()) << name;
+  }
+}
+
 TEST(NotAFile, AsTheExchangeDocumentExportarStopsAndChangesNothing) {
   for (const Kind kind : kKinds) {
     const char* name = kind == Kind::kPipe ? "pipe" : "folder";

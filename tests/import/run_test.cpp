@@ -119,11 +119,12 @@ TEST_F(RunTest, RunFailingMidwayKeepsTheTablesBeforeIt) {
 }
 
 TEST_F(RunTest, ErrorWhileAComponentIsOpenLeavesItClosed) {
-  // GRUPOST cannot be created (a folder holds its name) while the units step
-  // has wwTableCursos open.
-  std::filesystem::create_directories(folder.path() / "GRUPOST.DBF" / "dentro");
+  // GRUPOST cannot be created (a folder put in its place while the dialog
+  // was up, after the run found its tables free) while the units step has
+  // wwTableCursos open.
   WriteDocument(SmallSchool().Xml());
   ui.script = {kLevelsGiven};
+  ui.whileShown = [&] { std::filesystem::create_directories(folder.path() / "GRUPOST.DBF" / "dentro"); };
   EXPECT_THROW(RunSenecaToHoralia(state), UserError);
   EXPECT_FALSE(state.Tables.wwTableCursos.Active());
   EXPECT_EQ(ui.calls.back(), "SetHourglass(false)");
