@@ -136,8 +136,8 @@ LRESULT TControlCursos::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kDestroyEditor:
       DestroyWindow(reinterpret_cast<HWND>(wParam));
       return 0;
-    case DM_GETDEFID:  // Enter outside the grid: Aceptar
-      return MAKELRESULT(kBitBtn1Id, DC_HASDEFID);
+    case DM_GETDEFID:  // Enter outside the grid: the focused button, else Aceptar
+      return MAKELRESULT(GetFocus() == bitBtn2_ ? kBitBtn2Id : kBitBtn1Id, DC_HASDEFID);
     case WM_HELP:
       ShowHelp(window, programFolder_, form::ControlCursos.HelpContext);
       return TRUE;

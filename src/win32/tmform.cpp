@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <cstdint>
-#include <iterator>
 
 #include "export/horalia_to_seneca.h"
 #include "files/file_io.h"
@@ -150,6 +149,12 @@ LRESULT TMForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
       return 0;
+    case DM_GETDEFID: {  // Enter presses the focused button; there is no default one
+      const HWND focus = GetFocus();
+      if (focus && GetParent(focus) == window && ButtonLook(GetDlgCtrlID(focus)))
+        return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+      return 0;
+    }
     case WM_HELP:  // F1 anywhere in the window
       ShowHelp(window, setup_.ProgramFolder, form::MForm.HelpContext);
       return TRUE;
