@@ -195,8 +195,12 @@ bool RemoveUnlessHeld(const fs::path& path) {
   }
   // Deleted while this flock is held, so that no copy of the converter takes
   // the file in between.
-  if (!TakeFlock(fd.get(), Hold::kExclusive, "") || RangeLockedByAnother(fd.get(), Hold::kExclusive, "")) {
-    return false;
+  try {
+    if (!TakeFlock(fd.get(), Hold::kExclusive, "") || RangeLockedByAnother(fd.get(), Hold::kExclusive, "")) {
+      return false;
+    }
+  } catch (const UserError&) {
+    return false;  // the system would not say: left for the next user of the name
   }
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }

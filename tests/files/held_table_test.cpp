@@ -247,6 +247,25 @@ TEST(HeldTable, ReplacesTheHeldFileAndEndsTheHold) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"PROFT.DBF"}));
 }
 
+// Old tables are deleted before new ones are written; one that another
+// program holds stays, so that its holder's work does not go to a file nobody
+// sees, and a pipe or a folder is not ours to delete.
+TEST(RemoveUnlessHeld, DeletesOnlyAFileNobodyHolds) {
+  ScratchFolder folder;
+  const fs::path free = folder.Write("AULAT.DBF", "libre");
+  const fs::path held = folder.Write("PROFT.DBF", "de otro");
+  const fs::path fifo = folder.path() / "SOLUC.DBF";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  HeldInAnotherProcess holder([&] { return Keep(RangeLock(held, F_OFD_SETLK, F_RDLCK, 0xEFFFFFFE, 1)); });
+  ASSERT_TRUE(holder.holding());
+
+  EXPECT_TRUE(files::RemoveUnlessHeld(free));
+  EXPECT_FALSE(files::RemoveUnlessHeld(held));
+  EXPECT_FALSE(files::RemoveUnlessHeld(fifo));
+  EXPECT_TRUE(files::RemoveUnlessHeld(folder.path() / "ASIGT.DBF")) << "never there";
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"PROFT.DBF", "SOLUC.DBF"}));
+}
+
 }  // namespace
 
 #endif  // !_WIN32
