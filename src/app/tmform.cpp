@@ -14,6 +14,7 @@
 #include "app/help.h"
 #include "app/messages.h"
 #include "host/settings_file.h"
+#include "session/chosen_file.h"
 #include "app/control_cursos.h"
 #include "export/horalia_to_seneca.h"
 #include "forms/main_window_form.h"
@@ -171,10 +172,9 @@ void TMForm::RunHandler(Body&& body) {
 bool TMForm::ChooseExistingFile() {
   if (OpenDialogXML->exec() == QDialog::Accepted && !OpenDialogXML->selectedFiles().isEmpty())
     state_.ArchivoXML = OpenDialogXML->selectedFiles().constFirst().toStdString();
-  std::error_code ec;
-  if (!state_.ArchivoXML.empty() && std::filesystem::is_regular_file(LocalPath(QString::fromStdString(state_.ArchivoXML)), ec))
-    return true;
-  ShowMessage(this, QStringLiteral("No existe archivo"));
+  const auto problem = session::ChosenFileProblem(state_.ArchivoXML);
+  if (!problem) return true;
+  ShowMessage(this, QString::fromStdString(*problem));
   return false;
 }
 

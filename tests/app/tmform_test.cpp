@@ -1,6 +1,8 @@
 // The main window driven as a user (or Horalia) drives it: the command line,
 // the buttons, the file dialog, the assignment dialog, the message boxes, and
 // what ends up in Horalia.ini.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -81,6 +83,7 @@ class MainWindowTest : public QObject {
   void commandWord_data();
   void commandWord();
   void hostedExportarWithoutFileWritesMinusOne();
+  void pipeChosenAsTheDocumentIsNamedAndEndsLikeAMissingFile();
   void hostedImportarWithoutFileWritesZero();
   void hostedExportarCompletesAndWritesOne();
   void repeatShowingThenForcedExitWritesTwice();
@@ -230,6 +233,24 @@ void MainWindowTest::hostedExportarWithoutFileWritesMinusOne() {
   QVERIFY(!form.isVisible());
   QCOMPARE(form.State().CodigoResultado, -1);
   QCOMPARE(sandbox_->ReadIni(), IniWith("-1"));  // every other byte as it was
+}
+
+void MainWindowTest::pipeChosenAsTheDocumentIsNamedAndEndsLikeAMissingFile() {
+  sandbox_->WriteIni(kHoraliaIni);
+  // A named pipe (the file dialog itself walks into a folder typed as the name).
+  const QString pipe = sandbox_->SenecaFolder() + QStringLiteral("/tuberia.xml");
+  QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  answerer_->ExpectFile(pipe);
+  answerer_->Expect(QStringLiteral("pipe message"), [](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box);
+    QVERIFY2(box->text().contains(QStringLiteral("no es un archivo normal")), qPrintable(box->text()));
+    box->accept();
+  });
+  TMForm form(sandbox_->Setup({"exportar", "a00004"}));
+  QSignalSpy ending(&form, &TMForm::ProgramEnding);
+  QVERIFY(ShowAndWaitForTheEnd(form, ending));
+  QCOMPARE(sandbox_->ReadIni(), IniWith("-1"));  // Horalia sees what it sees for a missing file
 }
 
 void MainWindowTest::hostedImportarWithoutFileWritesZero() {
