@@ -39,7 +39,9 @@ std::string ToXmlUtf8(std::string_view cp1252) {
 
 bool Matches(const XmlTree& tree, NodeId node, const LocationStep& step) {
   if (tree.Kind(node) != NodeKind::kElement || tree.Name(node) != step.name) return false;
-  return !step.seq || tree.Attribute(node, "seq") == step.seq;
+  if (!step.seq) return true;
+  const std::optional<std::string_view> seq = tree.Attribute(node, "seq");
+  return seq && *seq == *step.seq;
 }
 
 // Walks the steps from the children of one node. Taking, step by step, the
@@ -108,7 +110,7 @@ void XmlNode::SetAttribute(std::string_view name, std::string_view cp1252) {
 }
 
 std::string XmlNode::Attribute(std::string_view name) const {
-  return text::Utf8ToCp1252(Tree().Attribute(id_, text::Cp1252ToUtf8(name)).value_or(""));
+  return text::Utf8ToCp1252(Tree().Attribute(id_, text::Cp1252ToUtf8(name)).value_or(std::string_view()));
 }
 
 void XmlNode::AppendChild(XmlNode child) {

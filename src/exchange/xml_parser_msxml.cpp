@@ -171,9 +171,10 @@ ComRef<IXMLDOMDocument2> NewDocument() {
 // what made the load fail.
 bool IsKnownEncoding(std::string encoding) {
   for (char& c : encoding) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const char* known[] = {"UTF-8",      "UTF-16",     "ISO-8859-1", "ISO-8859-15", "WINDOWS-1252", "US-ASCII",
-                         "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5",  "ISO-8859-6",   "ISO-8859-7",
-                         "ISO-8859-8", "ISO-8859-9", "LATIN1",     "ASCII",       "UCS-2",        "WINDOWS-1250"};
+  const char* known[] = {"UTF-8",      "UTF-16",     "UCS-2",      "ISO-8859-1",   "ISO-8859-15",  "WINDOWS-1252",
+                         "CP1252",     "US-ASCII",   "ASCII",      "LATIN1",       "ISO-8859-2",   "ISO-8859-3",
+                         "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",
+                         "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1253", "WINDOWS-1254", "IBM850", "IBM437"};
   for (const char* name : known) {
     if (encoding == name) return true;
   }

@@ -96,8 +96,8 @@ void XmlTree::SetAttribute(NodeId element, std::string_view name, std::string_vi
   }
 }
 
-std::optional<std::string> XmlTree::Attribute(NodeId element, std::string_view name) const {
-  if (const auto found = FindAttribute(element, name)) return std::string(AttributeValue(*found));
+std::optional<std::string_view> XmlTree::Attribute(NodeId element, std::string_view name) const {
+  if (const auto found = FindAttribute(element, name)) return AttributeValue(*found);
   return std::nullopt;
 }
 

@@ -50,7 +50,8 @@ class XmlTree {
   void AddAttribute(NodeId element, std::string_view name, std::string_view value);
   // Replaces the value of the attribute of that name where it stands, or adds it last.
   void SetAttribute(NodeId element, std::string_view name, std::string_view value);
-  std::optional<std::string> Attribute(NodeId element, std::string_view name) const;
+  // The value of the attribute of that name, valid until the tree next changes.
+  std::optional<std::string_view> Attribute(NodeId element, std::string_view name) const;
 
   NodeKind Kind(NodeId node) const { return nodes_[node].kind; }
   std::string_view Name(NodeId node) const { return Slice(nodes_[node].name); }
