@@ -102,6 +102,19 @@ LRESULT CALLBACK TControlCursos::GridProc(HWND window, UINT message, WPARAM wPar
   return reinterpret_cast<TControlCursos*>(self)->OnGridMessage(window, message, wParam, lParam);
 }
 
+// The titles' row two lines high, the titles centred in it.
+LRESULT CALLBACK TControlCursos::HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR) {
+  const LRESULT result = DefSubclassProc(header, message, wParam, lParam);
+  if (message == HDM_LAYOUT && result) {
+    auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
+    const int oneLine = layout->pwpos->cy;
+    layout->pwpos->cy = 2 * oneLine - 4;
+    layout->prc->top += oneLine - 4;
+  }
+  return result;
+}
+
 LRESULT CALLBACK TControlCursos::EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                             DWORD_PTR self) {
   return reinterpret_cast<TControlCursos*>(self)->OnEditorMessage(window, message, wParam, lParam);
@@ -170,7 +183,9 @@ void TControlCursos::CreateControls() {
   ListView_SetExtendedListViewStyle(gridView_, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
   forms::Font titleType = form::ControlCursos.Type;
   titleType.Bold = true;
-  SendMessageW(ListView_GetHeader(gridView_), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(titleType)), FALSE);
+  const HWND header = ListView_GetHeader(gridView_);
+  SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(titleType)), FALSE);
+  SetWindowSubclass(header, &TControlCursos::HeaderProc, 3, 0);
   HDC dc = GetDC(gridView_);
   TEXTMETRICW metrics{};
   HGDIOBJ old = SelectObject(dc, formFont);
@@ -188,6 +203,10 @@ void TControlCursos::CreateControls() {
     const int charWidth = static_cast<int>(metrics.tmAveCharWidth);
     column.cx = std::max(courses::CourseGrid::DisplayWidth(c) * charWidth + 8, static_cast<int>(titleSize.cx) + 16);
     ListView_InsertColumn(gridView_, c, &column);
+    HDITEMW centred{};
+    centred.mask = HDI_FORMAT;
+    centred.fmt = HDF_STRING | HDF_CENTER;
+    Header_SetItem(header, c, &centred);
   }
   SelectObject(dc, old);
   ReleaseDC(gridView_, dc);

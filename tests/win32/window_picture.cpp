@@ -9,6 +9,28 @@
 #include <cwchar>
 #include <vector>
 
+namespace {
+
+// The screen's pixels under `place`, bottom-up rows of `stride` bytes.
+std::vector<unsigned char> Copy(const RECT& place, BITMAPINFOHEADER info, int stride) {
+  const int width = place.right - place.left;
+  const int height = place.bottom - place.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+  SelectObject(memory, old);
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(stride) * height);
+  GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
     std::fwprintf(stderr, L"uso: window_picture.exe \"<título>\" <imagen.bmp>\n");
@@ -25,20 +47,14 @@ int wmain(int argc, wchar_t** argv) {
     std::fwprintf(stderr, L"no aparece la ventana «%ls»\n", argv[1]);
     return 1;
   }
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT place;
   GetClientRect(window, &place);
   MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&place), 2);
   const int width = place.right - place.left;
   const int height = place.bottom - place.top;
 
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
-  SelectObject(memory, old);
-
+  // The window paints in its own time: the picture is taken once two
+  // copies a moment apart are the same.
   BITMAPINFOHEADER info{};
   info.biSize = sizeof info;
   info.biWidth = width;
@@ -47,11 +63,13 @@ int wmain(int argc, wchar_t** argv) {
   info.biBitCount = 24;
   info.biCompression = BI_RGB;
   const int stride = (width * 3 + 3) & ~3;
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(stride) * height);
-  GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  std::vector<unsigned char> pixels, previous;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
+    previous = std::move(pixels);
+    pixels = Copy(place, info, stride);
+    if (pixels == previous) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 300, QS_ALLINPUT);
+  }
 
   BITMAPFILEHEADER file{};
   file.bfType = 0x4D42;  // "BM"
