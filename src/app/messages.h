@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <exception>
 
+#include "session/error_text.h"
+
 namespace app {
 
 inline const QString kApplicationTitle = QStringLiteral("TransOrvanoSeneca");
@@ -32,9 +34,9 @@ void RunReportingErrors(QWidget* parent, Body&& body) {
   try {
     body();
   } catch (const std::exception& e) {
-    ReportError(parent, QString::fromUtf8(e.what()));
+    ReportError(parent, QString::fromStdString(session::ErrorText(e)));
   } catch (...) {
-    ReportError(parent, QStringLiteral("Error inesperado: la operación no ha podido terminar."));
+    ReportError(parent, QString::fromUtf8(session::kUnexpectedError));
   }
 }
 
