@@ -19,6 +19,7 @@
 
 #include "exchange/xml_declaration.h"
 #include "exchange/xml_parser.h"
+#include "files/file_io.h"
 #include "text/user_error.h"
 
 namespace exchange {
@@ -184,7 +185,7 @@ bool IsKnownEncoding(std::string encoding) {
 std::optional<ParseProblem> ProblemOf(IXMLDOMDocument2* document, std::string_view bytes) {
   const XmlDeclaration declaration = ReadXmlDeclaration(bytes);
   if (!IsKnownEncoding(declaration.encoding)) {
-    return ParseProblem{true, 0, 0, "codificación " + declaration.encoding + " no admitida"};
+    return ParseProblem{true, 0, 0, "el servicio XML de Windows no lee la codificación " + files::Quoted(declaration.encoding)};
   }
   ComRef<IXMLDOMParseError> error;
   if (FAILED(document->get_parseError(error.Out())) || !error) return std::nullopt;
