@@ -93,6 +93,7 @@ class MainWindowTest : public QObject {
   void settingsFileThatCannotBeWrittenIsReported();
   void helpShowsItsOwnPages();
   void keyboardReachesEveryButtonAndEnterPressesIt();
+  void keyboardOnlyRunCompletes();
   void qtDialogsSpeakSpanish();
 
  private:
@@ -440,6 +441,42 @@ void MainWindowTest::keyboardReachesEveryButtonAndEnterPressesIt() {
   auto* help = form.findChild<app::HelpWindow*>();
   QVERIFY(QTest::qWaitFor([&] { return help == nullptr ? (help = form.findChild<app::HelpWindow*>()) != nullptr : true; }, 5000));
   QVERIFY(QTest::qWaitFor([&] { return help->isVisible(); }, 5000));
+}
+
+void MainWindowTest::keyboardOnlyRunCompletes() {
+  answerer_->ExpectFile(sandbox_->SchoolDocument());
+  answerer_->ExpectCourses([](app::TControlCursos& dialog) {
+    // The grid holds the focus on the first course's first column; Enter
+    // walks the columns, Tab leaves for Aceptar, Enter presses it.
+    const auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    const auto type = [](const char* s) { QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(s)); };
+    for (const char* curso : {"1", "2"}) {
+      key(Qt::Key_Return);
+      key(Qt::Key_Return);
+      type("ESO");
+      key(Qt::Key_Return);
+      type(curso);
+      if (std::string_view(curso) == "1") key(Qt::Key_Return);
+    }
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.BitBtn1);
+    key(Qt::Key_Return);
+  });
+  answerer_->Expect(QStringLiteral("Proceso finalizado, answered by Enter"), [](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box);
+    QCOMPARE(box->text(), kDone);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  TMForm form(sandbox_->Setup({}));
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form, 60000));
+  form.BExportar->setFocus();
+  QTest::keyClick(form.BExportar, Qt::Key_Return);
+  QVERIFY(QTest::qWaitFor([&] { return answerer_->Done() && !QApplication::activeModalWidget(); }, 120000));
+  QCOMPARE(testing_gui::ColumnOf(sandbox_->WorkingFolder(), "CURSOST", "CURSO"), (QStringList{"1", "2"}));
+  QVERIFY(testing_gui::ColumnOf(sandbox_->WorkingFolder(), "GRUPOST", "ABREV").contains(QStringLiteral("ES1A")));
 }
 
 void MainWindowTest::qtDialogsSpeakSpanish() {
