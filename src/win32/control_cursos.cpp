@@ -266,7 +266,10 @@ void TControlCursos::ShowLabel(const forms::Label& label) {
 }
 
 void TControlCursos::OnCommand(int id) {
-  if (id == kBitBtn1Id) BitBtn1Click();
+  // Escape ends the showing the way the close box does (no check, no flag),
+  // so that a keyboard user has the same ways out as a mouse user.
+  if (id == IDCANCEL) done_ = true;
+  else if (id == kBitBtn1Id) BitBtn1Click();
   else if (id == kBitBtn2Id) BitBtn2Click();
   else if (id >= kNavigatorFirstId && id < kNavigatorFirstId + kNavigatorButtons)
     NavigatorClick(static_cast<NavigatorButton>(id - kNavigatorFirstId));
@@ -282,6 +285,8 @@ void TControlCursos::FormShow() {
   if (state_.CursosIncompletos) {
     ShowWindow(bitBtn2_, SW_SHOW);
     ShowLabel(form::Label8);
+    // Shown again because a course was left incomplete: start on it.
+    GoToCell(std::max(grid_.FirstIncompleteRow(), 0), 0);
   }
   UpdateNavigator();
 }
