@@ -178,11 +178,11 @@ bool TMForm::ChooseExistingFile() {
   return false;
 }
 
-void TMForm::EndOfRun() {
+void TMForm::EndOfRun(const QString& message) {
   if (forcedExit_)
-    ShowMessageClosingItself(this, QStringLiteral("Proceso finalizado"));
+    ShowMessageClosingItself(this, message);
   else
-    ShowMessage(this, QStringLiteral("Proceso finalizado"));
+    ShowMessage(this, message);
   if (state_.NumParametros == 2) close();
 }
 
@@ -211,8 +211,8 @@ void TMForm::BImportarClick() {
       }
       return;
     }
-    exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
-    EndOfRun();
+    const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
+    EndOfRun(QString::fromStdString(exporting::EndOfRunMessage(summary)));
   });
 }
 

@@ -97,8 +97,9 @@ class TMForm : public QWidget, public FrontEnd {
   // The file dialog and the existence test both runs start with. False when
   // no file exists at ArchivoXML ("No existe archivo" already shown).
   bool ChooseExistingFile();
-  // "Proceso finalizado", then in a hosted launch the closing of the window.
-  void EndOfRun();
+  // "Proceso finalizado" (importar adds what it could not carry), then in a
+  // hosted launch the closing of the window.
+  void EndOfRun(const QString& message = QStringLiteral("Proceso finalizado"));
   void EndProgramWhenIdle();
 
   TMFormSetup setup_;

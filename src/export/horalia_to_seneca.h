@@ -31,6 +31,9 @@ struct ExportSummary {
 // lessons of teachers not in PROFT ("Sesiones de profesores que no están en
 // PROFT: N") and every notice of the run.
 std::vector<std::string> EndOfRunLines(const ExportSummary& summary);
+// What the desktop programs show when the run has ended: "Proceso finalizado",
+// a blank line, then EndOfRunLines one per line.
+std::string EndOfRunMessage(const ExportSummary& summary);
 
 // "ResultadoOrvano" put before the file name of `archivoXML`, in its folder.
 std::filesystem::path OutputPathFor(const std::filesystem::path& archivoXML);

@@ -53,4 +53,10 @@ std::vector<std::string> EndOfRunLines(const ExportSummary& summary) {
   return lines;
 }
 
+std::string EndOfRunMessage(const ExportSummary& summary) {
+  std::string message = "Proceso finalizado\n";
+  for (const std::string& line : EndOfRunLines(summary)) message += "\n" + line;
+  return message;
+}
+
 }  // namespace exporting

@@ -334,11 +334,11 @@ bool TMForm::ChooseExistingFile() {
   return false;
 }
 
-void TMForm::EndOfRun() {
+void TMForm::EndOfRun(const std::wstring& message) {
   if (forcedExit_)
-    ShowMessageClosingItself(window_.Get(), L"Proceso finalizado");
+    ShowMessageClosingItself(window_.Get(), message);
   else
-    ShowMessage(window_.Get(), L"Proceso finalizado");
+    ShowMessage(window_.Get(), message);
   if (state_.NumParametros == 2) Close();
 }
 
@@ -367,8 +367,8 @@ void TMForm::BImportarClick() {
       }
       return;
     }
-    exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
-    EndOfRun();
+    const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
+    EndOfRun(Wide(exporting::EndOfRunMessage(summary)));
   });
 }
 

@@ -86,8 +86,9 @@ class TMForm final : public FrontEnd {
   // The file dialog and the existence test both runs start with. False when
   // no file exists at ArchivoXML ("No existe archivo" already shown).
   bool ChooseExistingFile();
-  // "Proceso finalizado", then in a hosted launch the closing of the window.
-  void EndOfRun();
+  // "Proceso finalizado" (importar adds what it could not carry), then in a
+  // hosted launch the closing of the window.
+  void EndOfRun(const std::wstring& message = L"Proceso finalizado");
 
   TMFormSetup setup_;
   ProgramState state_;

@@ -374,7 +374,9 @@ void MainWindowTest::bothRunsInAPlainLaunchShareTheChosenFile() {
   // the run works on the file chosen before.
   sandbox_->PutSoluc();
   answerer_->ExpectFileCancelled();
-  answerer_->ExpectMessage(kDone);
+  // The end says what could not reach Séneca: this SOLUC has one lesson of a
+  // teacher (XXX) whom PROFT does not list.
+  answerer_->ExpectMessage(kDone + QStringLiteral("\n\nSesiones de profesores que no están en PROFT: 1"));
   QTest::mouseClick(form.BImportar, Qt::LeftButton);
   QVERIFY(answerer_->Done());
   QVERIFY(QFile::exists(sandbox_->SenecaFolder() + QStringLiteral("/ResultadoOrvanosmall_school.xml")));
