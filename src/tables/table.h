@@ -56,20 +56,23 @@ class TTable;
 class TField {
  public:
   // The stored text without trailing blanks and NULs (leading blanks kept);
-  // a number as its decimal text; a logical as "True" or "False" (empty when
-  // unset). An empty field reads as the empty text.
+  // a number as its decimal text wherever it stands in its field ("3  ",
+  // "003" read "3"); a logical as "True" or "False" (empty when unset). An
+  // empty field, and a number field of asterisks (dBase's "no value"), read
+  // as the empty text.
   std::string AsString() const;
   // A whole number: an integer field, or a text field holding only digits
   // (optionally signed, surrounded by blanks): "03" reads 3. An empty field
-  // reads 0. Anything else throws "'%s' no es un valor entero válido".
+  // or asterisks read 0. Anything else throws "'%s' no es un valor entero
+  // válido" followed by the field, the record and the table.
   std::int32_t AsInteger() const;
   // Logical: "T", "t", "Y", "y" are true; everything else false.
   bool AsBoolean() const;
   double AsFloat() const;
 
   // Setters need the table in edit or insert state, else they throw
-  // "La fuente de datos no está en modo de edición o inserción". A text longer
-  // than the field is cut to its width silently.
+  // "La fuente de datos no está en modo de edición o inserción" followed by
+  // the table. A text longer than the field is cut to its width silently.
   void SetAsString(std::string_view cp1252);
   void SetAsInteger(std::int32_t value);
   void SetAsBoolean(bool value);
@@ -144,7 +147,7 @@ class TTable {
   void Cancel();
   TDataSetState State() const;
 
-  // Throws "No se encuentra el campo '%s'" when the table has no such field
+  // Throws "No se encuentra el campo '%s' en la tabla ..." when it has no such field
   // (names compared without regard to case).
   TField FieldByName(std::string_view name);
   // The table's fields as found on disk (empty while closed).
