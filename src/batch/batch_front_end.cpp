@@ -6,6 +6,7 @@
 
 #include "session/program_state.h"
 #include "courses/assignment_loop.h"
+#include "files/file_io.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"
 
@@ -72,7 +73,7 @@ void BatchFrontEnd::StoreLevelsFromFile(ProgramState& state) {
 void BatchFrontEnd::ReportIncompleteCourses(ProgramState& state) {
   console_.err << "¡Atención! Falta algún Dato\n"
                << "Cursos sin NIVEL o sin CURSO (CÓD.SÉNECA, ESTUDIOS, NIVEL, CURSO):\n";
-  for (const auto& course : courses::IncompleteCourses(state.WorkingFolder().string())) {
+  for (const auto& course : courses::IncompleteCourses(files::PathText(state.WorkingFolder()))) {
     console_.err << "  " << Shown(course.Clave) << "  " << Shown(course.Estud) << "  NIVEL: "
                  << ShownOrDash(course.Nivel) << "  CURSO: " << ShownOrDash(course.Curso) << "\n";
   }

@@ -26,7 +26,7 @@ fs::path WorkingFolderOf(const Options& options) {
 bool ReportMissingFile(const Options& options, Console& console) {
   std::error_code ec;
   if (fs::is_regular_file(options.archivo, ec)) return false;
-  console.err << "No existe archivo\n  " << options.archivo.string() << "\n";
+  console.err << "No existe archivo\n  " << files::PathText(options.archivo) << "\n";
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "files/file_io.h"
 #include "text/cp1252.h"
 #include "text/user_error.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
+std::string Quoted(const std::filesystem::path& file) { return "'" + files::PathText(file) + "'"; }
 
 std::string ReadWholeFile(const std::filesystem::path& csv) {
   std::error_code ec;

@@ -1,13 +1,20 @@
 // transorvano-batch: the converter without windows, for scripts and servers.
-#include <unistd.h>
-
-#include <iostream>
-#include <string>
-#include <vector>
-
 #include "batch/batch_tool.h"
+#include "batch/system_console.h"
 
-int main(int argc, char** argv) {
-  batch::Console console{std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
-  return batch::RunBatchTool(std::vector<std::string>(argv + 1, argv + argc), console);
+namespace {
+
+int RunWithSystemConsole(int argc, char** argv) {
+  batch::SystemConsole system;
+  return batch::RunBatchTool(batch::CommandLineArguments(argc, argv), system.console());
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide entry point: the narrow one would get its arguments in the ANSI
+// code page, where most names outside Western Europe cannot be written.
+int wmain(int, wchar_t**) { return RunWithSystemConsole(0, nullptr); }
+#else
+int main(int argc, char** argv) { return RunWithSystemConsole(argc, argv); }
+#endif

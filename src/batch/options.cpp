@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "files/file_io.h"
+
 namespace batch {
 
 const char kUsage[] =
@@ -57,7 +59,7 @@ class Parser {
       if (arg.size() > 1 && arg[0] == '-') {
         TakeOption(arg, options);
       } else if (!haveFile) {
-        options.archivo = arg;
+        options.archivo = files::PathFromText(arg);
         haveFile = true;
       } else {
         throw UsageError("Sobra el argumento '" + arg + "': solo se admite un ARCHIVO.xml.");
@@ -73,10 +75,10 @@ class Parser {
     const bool exportar = command_ == Command::kExportar;
     if (word.name == "--htemp") {
       Once(options.htemp.has_value(), word.name);
-      options.htemp = Value(word);
+      options.htemp = files::PathFromText(Value(word));
     } else if (word.name == "--niveles" && exportar) {
       Once(options.niveles.has_value(), word.name);
-      options.niveles = Value(word);
+      options.niveles = files::PathFromText(Value(word));
     } else if (word.name == "--forzar-salida" && exportar) {
       if (word.value) throw UsageError("La opción --forzar-salida no lleva valor.");
       Once(options.forzarSalida, word.name);

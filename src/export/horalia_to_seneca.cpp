@@ -160,7 +160,11 @@ void WriteTeachers(ProgramState& state, exchange::XmlNode regulares, ActivityWri
 }  // namespace
 
 std::filesystem::path OutputPathFor(const std::filesystem::path& archivoXML) {
-  return archivoXML.parent_path() / ("ResultadoOrvano" + archivoXML.filename().string());
+  // Joined as paths, not as narrow text: on Windows that would pass the name
+  // through the ANSI code page.
+  std::filesystem::path name = "ResultadoOrvano";
+  name += archivoXML.filename();
+  return archivoXML.parent_path() / name;
 }
 
 ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::path& templateFile) {
@@ -198,7 +202,7 @@ ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::pat
       CountLessonsOfTeachersNotInProft(state.Tables.wwTableProfesor, state.Tables.wwTableSoluc);
   components.CloseAll();
 
-  summary.Output = OutputPathFor(state.ArchivoXML);
+  summary.Output = OutputPathFor(files::PathFromText(state.ArchivoXML));
   doc.Save(summary.Output);
   state.CodigoResultado = 1;
   return summary;
