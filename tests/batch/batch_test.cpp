@@ -1,9 +1,12 @@
 // transorvano-batch end to end: the built program is run on the sample school
 // (and on variants of it made here), and what it prints, its exit code and the
-// tables it leaves are checked, the tables with python3-dbfread.
+// tables it leaves are checked, the tables with python3-dbfread (on Windows,
+// where that Linux program cannot be asked, with a reader of the bare dBase
+// layout written here).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,7 +60,78 @@ lessons = [r for r in DBF(sys.argv[2], encoding='cp1252') if r['DIA'] != 0]
 print(len(groups), len(lessons))
 )";
 
+#ifdef _WIN32
+// Under Wine a Windows program can start a Linux one but not read its answer.
+// There the three scripts above are answered from the tables' bytes, by the
+// dBase layout alone: a 32-byte header (record count at 4, header length at
+// 8, record length at 10), 32-byte field descriptors (name in the first 11
+// bytes, width at 16) up to 0x0D, then fixed-width records, each after a
+// deletion mark ('*' deleted). Values are compared without trailing blanks.
+using DbfRow = std::map<std::string, std::string>;
+
+std::vector<DbfRow> ReadDbf(const fs::path& table) {
+  const std::string bytes = ReadBytes(table);
+  const auto byteAt = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at))); };
+  const std::size_t count = byteAt(4) | byteAt(5) << 8 | byteAt(6) << 16 | byteAt(7) << 24;
+  const std::size_t headerLength = byteAt(8) | byteAt(9) << 8;
+  const std::size_t recordLength = byteAt(10) | byteAt(11) << 8;
+  struct Field {
+    std::string name;
+    std::size_t offset, width;
+  };
+  std::vector<Field> fields;
+  std::size_t offset = 1;
+  for (std::size_t at = 32; at + 32 <= headerLength && bytes.at(at) != '\x0D'; at += 32) {
+    const std::string name = bytes.substr(at, 11);
+    fields.push_back({name.substr(0, name.find('\0')), offset, byteAt(at + 16)});
+    offset += fields.back().width;
+  }
+  std::vector<DbfRow> rows;
+  for (std::size_t record = 0; record < count; ++record) {
+    const std::size_t start = headerLength + record * recordLength;
+    if (bytes.at(start) == '*') continue;
+    DbfRow row;
+    for (const Field& field : fields) {
+      std::string value = bytes.substr(start + field.offset, field.width);
+      value.erase(value.find_last_not_of(' ') + 1);
+      value.erase(0, value.find_first_not_of(' ') == std::string::npos ? value.size() : value.find_first_not_of(' '));
+      row[field.name] = value;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string AnswerWithoutPython(const char* script, const std::vector<std::string>& args) {
+  const auto path = [](const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); };
+  std::ostringstream answer;
+  if (script == kCountRows) {
+    std::map<std::string, std::size_t> counts;
+    for (const auto& entry : fs::directory_iterator(path(args.at(0)))) {
+      std::string name = entry.path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".DBF") counts[name.substr(0, name.size() - 4)] = ReadDbf(entry.path()).size();
+    }
+    for (const auto& [name, rows] : counts) answer << name << " " << rows << "\n";
+  } else if (script == kCountWhere) {
+    const std::vector<DbfRow> rows = ReadDbf(path(args.at(0)));
+    answer << std::count_if(rows.begin(), rows.end(), [&](const DbfRow& row) { return row.at(args.at(1)) == args.at(2); });
+  } else {
+    const std::string document = ReadBytes(path(args.at(0)));
+    std::size_t groups = 0;
+    for (std::size_t at = 0; (at = document.find("seq=\"ACTIVIDAD_", at)) != std::string::npos; ++at) ++groups;
+    const std::vector<DbfRow> lessons = ReadDbf(path(args.at(1)));
+    answer << groups << " "
+           << std::count_if(lessons.begin(), lessons.end(), [](const DbfRow& row) { return row.at("DIA") != "0"; });
+  }
+  return answer.str();
+}
+#endif
+
 std::string Python(const char* script, std::vector<std::string> args) {
+#ifdef _WIN32
+  return AnswerWithoutPython(script, args);
+#endif
   args.insert(args.begin(), {PYTHON_EXE, "-c", script});
   const ProgramRun run = RunProgram(args);
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -240,9 +314,12 @@ TEST_F(BatchTool, ImportarRoundTripWritesAWellFormedDocument) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(LastLine(run.out), "Proceso finalizado");
   EXPECT_NE(run.out.find("Profesores: 81"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(Output().string()), std::string::npos) << run.out;
+  // Named as a full path in the system's own spelling (on Windows "Z:\\...").
+  EXPECT_NE(run.out.find(fs::absolute(Output()).lexically_normal().string()), std::string::npos) << run.out;
+#ifndef _WIN32  // on Windows the output is compared with Linux's instead (tests/windows)
   const ProgramRun lint = RunProgram({"xmllint", "--noout", Output().string()});
   EXPECT_EQ(lint.exitCode, 0) << lint.err;
+#endif
   // One activity group per lesson with a day: SOLUC's lessons of day 0 are left out.
   std::istringstream counts(Python(kCountActivities, {Output().string(), (Htemp() / "SOLUC.DBF").string()}));
   long groups = 0, lessons = -1;
@@ -288,6 +365,27 @@ TEST_F(BatchTool, ImportarSaysWhenCursoacadHasNoRecord) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(LastLine(run.out), "Proceso finalizado");
+}
+
+// A name that no single code page holds reaches both runs intact (on Windows
+// through the wide command line), and comes back on the output as UTF-8.
+TEST_F(BatchTool, DocumentNamedOutsideAnyCodePage) {
+  const auto utf8 = [](const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  };
+  const fs::path document = root_ / u8"Łódź.xml";
+  fs::rename(Document(), document);
+
+  const ProgramRun exportar = Batch({"exportar", utf8(document), "--niveles", utf8(kSamples / "NIVELES.csv"),
+                                     "--htemp", utf8(Htemp())});
+  ASSERT_EQ(exportar.exitCode, 0) << exportar.err;
+  fs::copy_file(kSamples / "SOLUC.DBF", Htemp() / "SOLUC.DBF");
+  const ProgramRun importar = Batch({"importar", utf8(document), "--htemp", utf8(Htemp())}, kSamples);
+
+  ASSERT_EQ(importar.exitCode, 0) << importar.err;
+  EXPECT_TRUE(fs::exists(root_ / u8"ResultadoOrvanoŁódź.xml"));
+  EXPECT_NE(importar.out.find("ResultadoOrvanoŁódź.xml"), std::string::npos) << importar.out;
 }
 
 TEST_F(BatchTool, ImportarWithoutCursoacadWritesNothing) {

@@ -1,13 +1,22 @@
 // A hold that makes a folder read-only for as long as it lives, also for root
 // (who ignores permission bits): there the folder is made immutable with
-// chattr, which the kernel enforces for everyone.
+// chattr, which the kernel enforces for everyone. On Windows the read-only
+// attribute of a folder does not stop anyone writing in it, and a folder
+// closed by its access list needs a second account: ok() is false there.
 #pragma once
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+
+#ifdef _WIN32
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::filesystem::path&) {}
+  bool ok() const { return false; }
+};
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/run_program.h"
 
@@ -40,4 +49,4 @@ class ReadOnlyFolder {
   bool immutable_ = false;
   bool ok_ = false;
 };
-
+#endif

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,9 +17,21 @@
 class ScratchFolder {
  public:
   ScratchFolder() {
+#ifdef _WIN32
+    // No mkdtemp on Windows: a random name, taken only if nobody has it.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate =
+          std::filesystem::temp_directory_path() / ("transorvano-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("cannot create a scratch folder");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "transorvano-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
   }
   ~ScratchFolder() {
     std::error_code ignored;

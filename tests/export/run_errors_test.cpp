@@ -3,8 +3,10 @@
 // back and the tables given back to Horalia.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <functional>
 
@@ -168,7 +170,9 @@ TEST(TemplateFile, BareNameIsReadFromTheCurrentDirectory) {
 }
 
 // A save that fails half-way (here the file-size limit stops the writing)
-// leaves the earlier output whole and no temporary file beside it.
+// leaves the earlier output whole and no temporary file beside it. Windows
+// has no file-size limit to stop a writer with.
+#ifndef _WIN32
 TEST(FailedSave, KeepsTheEarlierOutputWhole) {
   School school;
   WriteWorkingTable(school.WorkingFolder(), "PROFT", {{{"ABREV", "AA"}, {"X_EMPLEADO", "1001"}}});
@@ -193,6 +197,7 @@ TEST(FailedSave, KeepsTheEarlierOutputWhole) {
   EXPECT_EQ(ReadBytes(school.Output()), earlier);
   EXPECT_EQ(EntriesOf(school.Output().parent_path()), entriesBefore);
 }
+#endif
 
 }  // namespace
 }  // namespace exporting::testing

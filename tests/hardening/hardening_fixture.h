@@ -7,11 +7,13 @@
 // Header-only: this folder's test programs are each built from a few files.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -90,7 +92,9 @@ inline Outcome ImportarCore(const fs::path& folder, const fs::path& chosen, cons
   return {0, "", ""};
 }
 
-// A process started with its output in files, for the batch tool.
+#ifndef _WIN32
+// A process started with its output in files, for the batch tool: one that a
+// test kills, or watches while another runs.
 class Child {
  public:
   // Runs `program args...` in `cwd`; stdout and stderr go to files there,
@@ -161,6 +165,8 @@ class Child {
   int lastStatus_ = 0;
 };
 
+#endif
+
 #ifdef BATCH_EXE
 inline const fs::path kBatch = BATCH_EXE;
 
@@ -171,8 +177,10 @@ inline std::vector<std::string> ExportarArgs(const fs::path& folder) {
 
 // The batch tool run to its end in `cwd` (where it finds base.xml).
 inline Outcome Batch(const std::vector<std::string>& args, const fs::path& cwd) {
-  Child child(kBatch, args, cwd);
-  return child.Wait();
+  std::vector<std::string> argv{kBatch.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const ProgramRun run = RunProgram(argv, cwd);
+  return {run.exitCode, run.err, run.out};
 }
 #endif
 
@@ -213,18 +221,31 @@ inline void SeedGoodFolder(const fs::path& folder) {
   fs::copy(cache.path(), folder, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
 }
 
+// The independent checkers are Linux programs. A Windows program under Wine
+// can start them but neither wait for them nor read their output, so on
+// Windows these two checks are empty; there the same runs are compared byte
+// for byte with the Linux build's instead (tests/windows).
+
 // Empty when every .DBF file of the folder (any letter case) is a complete
 // dBase table that python3-dbfread reads to its end, with exactly as many
 // records as its header claims; else what is wrong with which.
-inline std::string InvalidTables(const fs::path& folder) {
+inline std::string InvalidTables([[maybe_unused]] const fs::path& folder) {
+#ifdef _WIN32
+  return "";
+#else
   const ProgramRun run = RunProgram({PYTHON_EXE, TEST_SOURCE_DIR "/check_tables.py", folder.string()});
   return run.exitCode == 0 ? "" : run.out + run.err;
+#endif
 }
 
 // Empty when xmllint finds the file well-formed; else its complaint.
-inline std::string IllFormed(const fs::path& document) {
+inline std::string IllFormed([[maybe_unused]] const fs::path& document) {
+#ifdef _WIN32
+  return "";
+#else
   const ProgramRun run = RunProgram({"xmllint", "--noout", "--nonet", document.string()});
   return run.exitCode == 0 ? "" : run.err + run.out;
+#endif
 }
 
 inline bool Contains(const std::string& haystack, const std::string& needle) {

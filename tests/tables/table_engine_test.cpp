@@ -211,6 +211,9 @@ TEST_F(TableTest, SettingActiveToItsValueDoesNothing) {
 }
 
 TEST_F(TableTest, FileIsRewrittenOnlyWhenSomethingChanged) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a replaced file shows in its inode number, which Windows does not give";
+#else
   const auto inode = [&] {
     struct stat st {};
     stat(File().c_str(), &st);
@@ -229,6 +232,7 @@ TEST_F(TableTest, FileIsRewrittenOnlyWhenSomethingChanged) {
   table_.Post();
   table_.Close();
   EXPECT_NE(inode(), before);
+#endif
 }
 
 TEST_F(TableTest, CreateTableReplacesTheFile) {

@@ -15,6 +15,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+
+#ifdef _WIN32
+// On Windows the fixed paths are the system's own and stand as they are, and
+// the file system itself ignores letter case.
+TEST(WorkingFolderOnWindows, FixedPathsStandAsTheyAre) {
+  EXPECT_EQ(ResolveWindowsPath("C:\\HTEMP"), fs::path(L"C:\\HTEMP"));
+  EXPECT_EQ(ResolveWindowsPath("c:\\htemp\\seneca"), fs::path(L"c:\\htemp\\seneca"));
+}
+
+TEST(WorkingFolderOnWindows, TablesAreFoundWhateverTheLetterCase) {
+  ScratchFolder scratch;
+  Touch(scratch.path() / "CURSOST.DBF");
+  Touch(scratch.path() / "soluc.dbf");
+
+  EXPECT_TRUE(fs::equivalent(TableFile(scratch.path(), "CursosT"), scratch.path() / "CURSOST.DBF"));
+  EXPECT_TRUE(fs::equivalent(TableFile(scratch.path(), "SOLUC"), scratch.path() / "soluc.dbf"));
+  EXPECT_EQ(AllSpellingsInFolder(scratch.path(), "CursosT.dbf").size(), 1u);
+  EXPECT_EQ(TableFile(scratch.path(), "CURSOACAD"), scratch.path() / "CURSOACAD.DBF");
+}
+#else
 // Sets (or unsets) an environment variable for the life of the object.
 class ScopedEnv {
  public:
@@ -37,8 +58,6 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
 // Every path under `root`, to show that resolving created nothing.
 std::set<fs::path> Listing(const fs::path& root) {
@@ -146,6 +165,8 @@ TEST_F(WorkingFolderOnDisk, AllSpellingsOfANameAreListed) {
   EXPECT_TRUE(AllSpellingsInFolder(htemp_, "ASIGT.DBF").empty());
   EXPECT_TRUE(AllSpellingsInFolder(drive_ / "nada", "ASIGT.DBF").empty());
 }
+
+#endif
 
 }  // namespace
 }  // namespace tables
