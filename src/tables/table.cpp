@@ -88,11 +88,13 @@ struct TTable::Impl {
   std::string filterValue;
   FilterIndex filterIndex;  // forgotten whenever a record is stored
 
-  fs::path ResolvedPath() const { return TableFile(fs::path(folder), tableName); }
+  // The folder is UTF-8 text: on Windows a narrow path would be read in the
+  // ANSI code page.
+  fs::path ResolvedPath() const { return TableFile(files::PathFromText(folder), tableName); }
 
   // "CURSOST (/home/u/.wine/drive_c/HTEMP/CURSOST.DBF)" for messages.
   std::string Label(const fs::path& file) const {
-    std::string name = files::PathText(fs::path(tableName).stem());
+    std::string name = files::PathText(files::PathFromText(tableName).stem());
     return name + " (" + files::PathText(file) + ")";
   }
   std::string Label() const { return active ? label : Label(ResolvedPath()); }
