@@ -61,12 +61,18 @@ std::vector<std::string> MatchingNames(const fs::path& dir, std::string_view nam
 // The entry of `dir` named `name` without regard to letter case: the exact
 // spelling when it is there, else the first match in sorted order, so that a
 // folder holding both "SOLUC.dbf" and "soluc.DBF" always yields the same one.
+// On Windows the file system itself ignores letter case, so the given
+// spelling always "exists": the folder is read for the name as it is on disk
+// ("CursosT" finds CURSOST.DBF, as it does elsewhere).
 std::optional<fs::path> MatchEntry(const fs::path& dir, std::string_view name) {
   if (name.empty()) return std::nullopt;
   const fs::path exact = dir / files::PathFromText(name);
+#ifndef _WIN32
   if (EntryExists(exact)) return exact;
+#endif
   const std::vector<std::string> matches = MatchingNames(dir, name);
   if (matches.empty()) return std::nullopt;
+  if (std::find(matches.begin(), matches.end(), name) != matches.end()) return exact;
   return dir / files::PathFromText(matches.front());
 }
 

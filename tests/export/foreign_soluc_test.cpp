@@ -27,6 +27,9 @@ void WriteSolucWithPython(const School& school, const std::string& dayHourSpec,
 }
 
 TEST(SolucOfAnotherWriter, IsReadWithNumericOrTextDayAndHour) {
+#ifdef _WIN32
+  GTEST_SKIP() << "python3-dbf is a Linux program: a Windows program under Wine cannot read its answer";
+#endif
   const struct {
     const char* name;
     const char* dayHourSpec;

@@ -155,6 +155,9 @@ TEST(CourseDates, EmptyCursoAcadGivesEmptyDates) {
 // by which exchange documents are read, with the values written: accented
 // letters and the euro sign (not in the template's ISO-8859-1) included.
 TEST(OutputDocument, ValidatesAndRoundTrips) {
+#ifdef _WIN32
+  GTEST_SKIP() << "xmllint is a Linux program: a Windows program under Wine cannot read its answer";
+#endif
   School school;
   WriteWorkingTable(school.WorkingFolder(), "PROFT",
                     {{{"ABREV", "P\xd1"}, {"X_EMPLEADO", "7654321"}, {"F_TOMAPOS", "01/09/2026"}}});

@@ -218,7 +218,9 @@ inline void SeedGoodFolder(const fs::path& folder) {
   }();
   (void)made;
   fs::create_directories(folder);
-  fs::copy(cache.path(), folder, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+  // File by file: MinGW's fs::copy of a folder refuses one that exists.
+  for (const auto& entry : fs::directory_iterator(cache.path()))
+    fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 // The independent checkers are Linux programs. A Windows program under Wine

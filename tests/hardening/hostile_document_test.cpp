@@ -93,7 +93,7 @@ TEST(HostileDocument, ExternalEntitiesDtdsAndXIncludeAreNeverFollowed) {
 std::set<std::string> FilesUnder(const fs::path& folder) {
   std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    files.insert(fs::relative(entry.path(), folder).string());
+    files.insert(fs::relative(entry.path(), folder).generic_string());
   return files;
 }
 

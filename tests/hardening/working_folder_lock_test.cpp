@@ -37,7 +37,11 @@ TEST(WorkingFolderLock, RefusesAFolderItCannotUseNamingItAndSayingWhatToDo) {
   } cases[] = {
       {"missing", scratch.path() / "NOEXISTE", "no existe"},
       {"a file", file, "no es una carpeta sino un archivo"},
+#ifdef _WIN32
+      {"inside a file", file / "sub", "no existe"},  // Windows finds no such path at all
+#else
       {"inside a file", file / "sub", "no es una carpeta"},
+#endif
   };
   for (const auto& c : cases) {
     for (auto use : {WorkingFolderLock::Use::kReadTables, WorkingFolderLock::Use::kWriteTables}) {

@@ -93,7 +93,9 @@ TEST_F(SettingsFileOnDisk, ReplacesTheFileLeavingNoTemporaryBehind) {
   fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
   host::WriteIniValue(ini, "Transformadores", "Transformado", "1");
   EXPECT_EQ(Read(ini), "[A]\r\nB=2\r\n[Transformadores]\r\nTransformado=1\r\n");
+#ifndef _WIN32  // Windows files carry no permission bits to keep
   EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 

@@ -81,6 +81,9 @@ std::string Stored(const std::string& text, int width) {
 }
 
 TEST(TableInterop, DbfreadReadsEveryWorkingTableAsWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "python3-dbfread is a Linux program: a Windows program under Wine cannot read its answer";
+#endif
   for (const TableSchema& schema : WorkingTableSchemas()) {
     ScratchFolder folder;
     table_fixture::Create(folder.path(), schema.Name + ".DBF", schema.Fields);
@@ -163,6 +166,9 @@ table.close()
 )py";
 
 TEST(TableInterop, ReadsTablesThatPythonDbfWrites) {
+#ifdef _WIN32
+  GTEST_SKIP() << "python3-dbf is a Linux program: a Windows program under Wine cannot read its answer";
+#endif
   ScratchFolder folder;
   RunPython(folder.path(), kDbfWriter, folder.path().string());
   ASSERT_TRUE(fs::exists(folder.path() / "soluc.dbf"));

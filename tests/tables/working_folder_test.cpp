@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
 #ifdef _WIN32
-// On Windows the fixed paths are the system's own and stand as they are, and
-// the file system itself ignores letter case.
+// On Windows the fixed paths are the system's own and stand as they are; a
+// table is found whatever the letter case, under its spelling on disk.
 TEST(WorkingFolderOnWindows, FixedPathsStandAsTheyAre) {
   EXPECT_EQ(ResolveWindowsPath("C:\\HTEMP"), fs::path(L"C:\\HTEMP"));
   EXPECT_EQ(ResolveWindowsPath("c:\\htemp\\seneca"), fs::path(L"c:\\htemp\\seneca"));
@@ -30,8 +30,8 @@ TEST(WorkingFolderOnWindows, TablesAreFoundWhateverTheLetterCase) {
   Touch(scratch.path() / "CURSOST.DBF");
   Touch(scratch.path() / "soluc.dbf");
 
-  EXPECT_TRUE(fs::equivalent(TableFile(scratch.path(), "CursosT"), scratch.path() / "CURSOST.DBF"));
-  EXPECT_TRUE(fs::equivalent(TableFile(scratch.path(), "SOLUC"), scratch.path() / "soluc.dbf"));
+  EXPECT_EQ(TableFile(scratch.path(), "CursosT"), scratch.path() / "CURSOST.DBF");
+  EXPECT_EQ(TableFile(scratch.path(), "SOLUC"), scratch.path() / "soluc.dbf");
   EXPECT_EQ(AllSpellingsInFolder(scratch.path(), "CursosT.dbf").size(), 1u);
   EXPECT_EQ(TableFile(scratch.path(), "CURSOACAD"), scratch.path() / "CURSOACAD.DBF");
 }

@@ -117,6 +117,9 @@ TEST_F(WorkingTables, EachTableIsRebuiltWithExactlyItsSchema) {
 }
 
 TEST_F(WorkingTables, RebuildingReplacesTheTableAndItsLeftovers) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows holds one spelling of a name: the lower-case leftovers cannot lie beside the table";
+#endif
   {
     std::unique_ptr<TTable> old = RebuildTable(htemp(), "CURSOACAD");
     AppendRow(*old, "CURSOANNO", "2023");
