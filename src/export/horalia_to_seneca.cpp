@@ -68,7 +68,7 @@ class RunComponents {
 
   // "SOLUC" for the component bound to SOLUC.DBF.
   static std::string TableNameOf(const tables::TTable& table) {
-    return std::filesystem::path(table.TableName()).stem().string();
+    return files::PathText(files::PathFromText(table.TableName()).stem());
   }
 
   tables::MainWindowTables& components_;

@@ -37,10 +37,12 @@ std::string NameKey(std::string_view utf8) {
   return key;
 }
 
+#ifndef _WIN32
 bool EntryExists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
 }
+#endif
 
 // The names of the entries of `dir` that equal `name` without regard to
 // letter case, in sorted order.
@@ -76,6 +78,7 @@ std::optional<fs::path> MatchEntry(const fs::path& dir, std::string_view name) {
   return dir / files::PathFromText(matches.front());
 }
 
+#ifndef _WIN32
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -87,7 +90,6 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
   return parts;
 }
 
-#ifndef _WIN32
 fs::path HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {

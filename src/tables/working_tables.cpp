@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "files/file_io.h"
 #include "files/held_table.h"
 #include "tables/working_folder.h"
 
@@ -31,7 +32,7 @@ void DeleteIgnoringFailures(const fs::path& folder, const std::string& name) {
 
 void Bind(TTable& table, const fs::path& folder, std::string_view name, TTableType type,
           bool exclusive) {
-  table.SetDatabaseName(folder.string());
+  table.SetDatabaseName(files::PathText(folder));  // UTF-8: narrow text is ANSI on Windows
   table.SetTableName(name);
   table.SetTableType(type);
   table.SetExclusive(exclusive);

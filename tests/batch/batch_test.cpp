@@ -367,21 +367,25 @@ TEST_F(BatchTool, ImportarSaysWhenCursoacadHasNoRecord) {
   EXPECT_EQ(LastLine(run.out), "Proceso finalizado");
 }
 
-// A name that no single code page holds reaches both runs intact (on Windows
-// through the wide command line), and comes back on the output as UTF-8.
-TEST_F(BatchTool, DocumentNamedOutsideAnyCodePage) {
+// Names that no single code page holds, of the document and of the working
+// folder, reach both runs intact (on Windows through the wide command line),
+// and come back on the output as UTF-8.
+TEST_F(BatchTool, DocumentAndFolderNamedOutsideAnyCodePage) {
   const auto utf8 = [](const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
   };
   const fs::path document = root_ / u8"Łódź.xml";
   fs::rename(Document(), document);
+  const fs::path htemp = root_ / u8"Trabajo Łódź";
+  fs::create_directory(htemp);
 
   const ProgramRun exportar = Batch({"exportar", utf8(document), "--niveles", utf8(kSamples / "NIVELES.csv"),
-                                     "--htemp", utf8(Htemp())});
+                                     "--htemp", utf8(htemp)});
   ASSERT_EQ(exportar.exitCode, 0) << exportar.err;
-  fs::copy_file(kSamples / "SOLUC.DBF", Htemp() / "SOLUC.DBF");
-  const ProgramRun importar = Batch({"importar", utf8(document), "--htemp", utf8(Htemp())}, kSamples);
+  EXPECT_TRUE(fs::exists(htemp / "ASIGT.DBF"));
+  fs::copy_file(kSamples / "SOLUC.DBF", htemp / "SOLUC.DBF");
+  const ProgramRun importar = Batch({"importar", utf8(document), "--htemp", utf8(htemp)}, kSamples);
 
   ASSERT_EQ(importar.exitCode, 0) << importar.err;
   EXPECT_TRUE(fs::exists(root_ / u8"ResultadoOrvanoŁódź.xml"));
