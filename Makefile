@@ -21,7 +21,9 @@ test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 	@$(MAKE) --no-print-directory fuzz-smoke
 
-demo: build
+# The demo needs only the two programs, not the test programs.
+demo: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target transorvano transorvano-batch
 	@scripts/demo $(BUILD)
 
 clean:

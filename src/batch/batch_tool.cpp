@@ -5,7 +5,8 @@
 
 #include "batch/commands.h"
 #include "batch/options.h"
-#include "text/user_error.h"
+#include "session/error_text.h"
+#include "version.h"
 
 namespace batch {
 
@@ -23,16 +24,18 @@ int RunBatchTool(const std::vector<std::string>& args, Console& console) {
       case Command::kAyuda:
         console.out << kUsage;
         return kExitOk;
+      case Command::kVersion:
+        console.out << "transorvano-batch " << TRANSORVANO_VERSION << "\n";
+        return kExitOk;
       case Command::kExportar:
         return Exportar(options, console);
       case Command::kImportar:
         return Importar(options, console);
     }
-  } catch (const UserError& error) {
-    console.err << error.what() << "\n";
   } catch (const std::exception& error) {
-    // Not one of the run's own errors: still said plainly, never a crash.
-    console.err << "Error inesperado: " << error.what() << "\n";
+    // The run's own errors and anything else (no memory left, a system
+    // refusal): said plainly in Spanish, never a crash.
+    console.err << session::ErrorText(error) << "\n";
   }
   return kExitError;
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "session/chosen_file.h"
 #include "session/program_state.h"
 #include "batch/batch_front_end.h"
 #include "batch/table_summary.h"
@@ -24,9 +25,12 @@ fs::path WorkingFolderOf(const Options& options) {
 // The chosen document must be a file: a missing path or a folder is reported
 // before anything is read or touched, as the file dialog's check does.
 bool ReportMissingFile(const Options& options, Console& console) {
-  std::error_code ec;
-  if (fs::is_regular_file(options.archivo, ec)) return false;
-  console.err << "No existe archivo\n  " << files::PathText(options.archivo) << "\n";
+  const auto problem = session::ChosenFileProblem(files::PathText(options.archivo));
+  if (!problem) return false;
+  if (*problem == session::kNoExisteArchivo)
+    console.err << session::kNoExisteArchivo << "\n  " << files::PathText(options.archivo) << "\n";
+  else
+    console.err << *problem << "\n";
   return true;
 }
 

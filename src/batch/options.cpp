@@ -10,7 +10,7 @@ const char kUsage[] =
     "Uso:\n"
     "  transorvano-batch exportar ARCHIVO.xml [--niveles NIVELES.csv] [--forzar-salida] [--htemp CARPETA]\n"
     "  transorvano-batch importar ARCHIVO.xml [--htemp CARPETA]\n"
-    "  transorvano-batch --help\n"
+    "  transorvano-batch --help | --version\n"
     "\n"
     "exportar  Transforma el documento de Séneca ARCHIVO.xml en las tablas de trabajo\n"
     "          de Horalia (CURSOACAD, CURSOST, ASIGNOMT, PROFT, AULAT, GRUPOST, ASIGT y\n"
@@ -27,6 +27,7 @@ const char kUsage[] =
     "                         forzada: las unidades sin nivel llevarán NIV).\n"
     "  --htemp CARPETA        Carpeta de trabajo; por omisión, C:\\HTEMP.\n"
     "  -h, --help             Muestra esta ayuda.\n"
+    "  --version              Muestra la versión del programa.\n"
     "\n"
     "Códigos de salida: 0 terminado, 1 error, 2 orden mal escrita,\n"
     "3 faltan niveles o cursos (solo exportar).\n";
@@ -113,6 +114,9 @@ class Parser {
 Options ParseOptions(const std::vector<std::string>& args) {
   for (const auto& arg : args) {
     if (IsHelp(arg)) return Options{};
+  }
+  for (const auto& arg : args) {
+    if (arg == "--version") return Options{Command::kVersion};
   }
   if (args.empty()) throw UsageError("Falta la orden: exportar o importar.");
   if (args[0] == "exportar") return Parser(Command::kExportar, args).Parse();

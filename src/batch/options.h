@@ -16,6 +16,7 @@ enum class Command {
   kExportar,  // Séneca to Horalia: rebuild the working tables from ARCHIVO.xml
   kImportar,  // Horalia to Séneca: write ResultadoOrvano + ARCHIVO.xml
   kAyuda,     // --help: print the usage text
+  kVersion,   // --version: print the program's version
 };
 
 struct Options {
@@ -36,7 +37,7 @@ struct UsageError : std::runtime_error {
 extern const char kUsage[];
 
 // Parses the arguments that follow the program name. "--help" or "-h"
-// anywhere asks for the usage text. Options take their value as the next
+// anywhere asks for the usage text; "--version" anywhere for the version. Options take their value as the next
 // argument or after "=" (--htemp=CARPETA). Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 

@@ -48,6 +48,9 @@ std::string ErrnoText(int error) {
     case ENOTDIR: return "una parte de la ruta no es una carpeta";
     case EISDIR: return "es una carpeta, no un archivo";
     case ENAMETOOLONG: return "la ruta es demasiado larga";
+#ifdef ELOOP
+    case ELOOP: return "hay demasiados enlaces simbólicos encadenados (o un enlace que lleva a sí mismo)";
+#endif
     case EBUSY:
 #ifdef ETXTBSY
     case ETXTBSY:

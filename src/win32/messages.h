@@ -10,6 +10,7 @@
 #include <exception>
 #include <string_view>
 
+#include "session/error_text.h"
 #include "win32/wide.h"
 
 namespace win32 {
@@ -33,9 +34,9 @@ void RunReportingErrors(HWND owner, Body&& body) {
   try {
     body();
   } catch (const std::exception& e) {
-    ReportError(owner, Wide(e.what()));
+    ReportError(owner, Wide(session::ErrorText(e)));
   } catch (...) {
-    ReportError(owner, L"Error inesperado: la operación no ha podido terminar.");
+    ReportError(owner, Wide(session::kUnexpectedError));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "forms/main_window_form.h"
 #include "host/settings_file.h"
 #include "import/seneca_to_horalia.h"
+#include "session/chosen_file.h"
 #include "tables/working_folder.h"
 #include "text/user_error.h"
 #include "win32/control_cursos.h"
@@ -327,10 +328,9 @@ bool TMForm::ChooseExistingFile() {
     ArrowWhile arrow(arrow_);
     if (GetOpenFileNameW(&dialog)) state_.ArchivoXML = Utf8(chosen.c_str());
   }
-  std::error_code ec;
-  if (!state_.ArchivoXML.empty() && std::filesystem::is_regular_file(files::PathFromText(state_.ArchivoXML), ec))
-    return true;
-  ShowMessage(window_.Get(), L"No existe archivo");
+  const auto problem = session::ChosenFileProblem(state_.ArchivoXML);
+  if (!problem) return true;
+  ShowMessage(window_.Get(), Wide(*problem));
   return false;
 }
 

@@ -225,15 +225,16 @@ TEST_F(BatchTool, MissingDocumentTouchesNothing) {
   const struct {
     const char* name;
     std::vector<std::string> args;
+    const char* said;
   } cases[] = {
-      {"exportar", {"exportar", (root_ / "no_esta.xml").string(), "--htemp", Htemp().string()}},
-      {"importar", {"importar", (root_ / "no_esta.xml").string(), "--htemp", Htemp().string()}},
-      {"a folder", {"exportar", root_.string(), "--htemp", Htemp().string()}},
+      {"exportar", {"exportar", (root_ / "no_esta.xml").string(), "--htemp", Htemp().string()}, "No existe archivo"},
+      {"importar", {"importar", (root_ / "no_esta.xml").string(), "--htemp", Htemp().string()}, "No existe archivo"},
+      {"a folder", {"exportar", root_.string(), "--htemp", Htemp().string()}, "es una carpeta, no un documento"},
   };
   for (const auto& c : cases) {
     const ProgramRun run = Batch(c.args);
     EXPECT_EQ(run.exitCode, 1) << c.name;
-    EXPECT_NE(run.err.find("No existe archivo"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
     EXPECT_EQ(EntriesOf(Htemp()), std::vector<std::string>{"PROFT.DBF"}) << c.name;
     EXPECT_EQ(ReadBytes(seeded), "tabla de una ejecución anterior") << c.name;
   }
@@ -260,6 +261,9 @@ TEST_F(BatchTool, UsageErrorsExitTwoWithTheUsage) {
   const ProgramRun help = Batch({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("transorvano-batch importar ARCHIVO.xml [--htemp CARPETA]"), std::string::npos);
+  const ProgramRun version = Batch({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("transorvano-batch 1.", 0), 0u) << version.out;
 }
 
 TEST_F(BatchTool, IncompleteCoursesWithoutTerminalStopAfterCursost) {

@@ -16,7 +16,8 @@ TEST(ErrorText, EveryErrorReachingAFrontEndIsSaidInSpanish) {
   EXPECT_EQ(session::ErrorText(std::bad_alloc()).rfind("No hay memoria suficiente", 0), 0u);
   const std::string refused = session::ErrorText(std::system_error(ELOOP, std::generic_category()));
   EXPECT_EQ(refused.find("symbolic"), std::string::npos) << refused;  // not the system's English text
-  EXPECT_EQ(refused.rfind("La operación no ha podido terminar: ", 0), 0u) << refused;
+  EXPECT_EQ(refused, "La operación no ha podido terminar: hay demasiados enlaces simbólicos encadenados (o un enlace que "
+                     "lleva a sí mismo).");
   EXPECT_EQ(session::ErrorText(std::runtime_error("x")), "Error inesperado: x");
 }
 
