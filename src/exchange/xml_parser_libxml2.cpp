@@ -12,6 +12,7 @@
 #include <string>
 
 #include "exchange/xml_parser.h"
+#include "files/file_io.h"
 
 namespace exchange {
 namespace {
@@ -43,6 +44,44 @@ std::string OneLine(const char* message) {
   }
   while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
   return line;
+}
+
+constexpr const char* kWrongEncoding =
+    "sus caracteres no están en la codificación que declara (o en UTF-8, si no declara ninguna)";
+
+std::string NameOrEmpty(const char* name) { return name != nullptr ? " " + files::Quoted(name) : std::string(); }
+
+// Why the document could not be read, in Spanish for what users meet: a file
+// cut short, a hand edit that broke a tag, a stray character, text saved in
+// another encoding than the one declared, something that is no XML at all.
+// Anything rarer keeps the parser's own words, which a technician can look up.
+std::string Reason(const xmlError& error) {
+  switch (error.code) {
+    case XML_ERR_TAG_NOT_FINISHED:
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_GT_REQUIRED:
+      return "el documento termina antes de cerrar el elemento" + NameOrEmpty(error.str1) +
+             " (puede estar cortado)";
+    case XML_ERR_TAG_NAME_MISMATCH:
+      return "el elemento" + NameOrEmpty(error.str1) + " se cierra con otra etiqueta" +
+             (error.str2 != nullptr ? " (" + files::Quoted(error.str2) + ")" : std::string());
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_CHARREF:
+      // libxml2 reports bytes that are not UTF-8 under this code too, telling
+      // them apart only by its text.
+      if (error.message != nullptr && std::string_view(error.message).find("not proper UTF-8") != std::string_view::npos)
+        return kWrongEncoding;
+      return "contiene un carácter que un documento XML no admite";
+    case XML_ERR_INVALID_ENCODING:
+      return kWrongEncoding;
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_DOCUMENT_START:
+      return "no empieza como un documento XML (no hay ningún elemento)";
+    case XML_ERR_DOCUMENT_END:
+      return "hay texto después del final del documento";
+    default:
+      return OneLine(error.message);
+  }
 }
 
 // Collects libxml2's errors while alive instead of letting them reach stderr,
@@ -77,7 +116,7 @@ class LibxmlErrorCapture {
     const bool located = error->file != nullptr && capture->documentName_ == error->file;
     if (capture->problem_ && (capture->problemLocated_ || !located)) return;
     capture->problem_ = ParseProblem{error->code == XML_ERR_UNSUPPORTED_ENCODING, error->line, error->int2,
-                                     OneLine(error->message)};
+                                     Reason(*error)};
     capture->problemLocated_ = located;
   }
   static void Discard(void*, const char*, ...) {}

@@ -99,6 +99,34 @@ TEST(XmlLoad, NotWellFormedNamesFileLineAndColumn) {
   EXPECT_THAT(ParseErrorOf(""), HasSubstr("vacío"));
 }
 
+#ifndef _WIN32
+// What users meet most is said in Spanish; libxml2's English text stays only
+// for rarer faults. (The Windows service words its own reasons.)
+TEST(XmlLoad, CommonFaultsAreSaidInSpanish) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"cut short", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"MATERIAS\">",
+       "termina antes de cerrar el elemento «grupo_datos» (puede estar cortado)"},
+      {"mismatched tag", "<SERVICIO><BLOQUE_DATOS></SERVICIO></BLOQUE_DATOS>",
+       "el elemento «BLOQUE_DATOS» se cierra con otra etiqueta («SERVICIO»)"},
+      {"invalid character", std::string("<SERVICIO>a\x01b</SERVICIO>"), "un carácter que un documento XML no admite"},
+      {"wrong encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO>Ingl\xE9s</SERVICIO>",
+       "no están en la codificación que declara"},
+      {"not a document", "C_ANNO;2026\n", "no empieza como un documento XML"},
+      {"text after the end", "<SERVICIO/>\nbasura", "hay texto después del final del documento"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = ParseErrorOf(c.bytes);
+    EXPECT_THAT(message, HasSubstr(c.reason)) << c.name;
+    for (const char* english : {"Premature", "mismatch", "not proper", "expected", "Extra content", "PCDATA"})
+      EXPECT_THAT(message, Not(HasSubstr(english))) << c.name;
+  }
+}
+#endif
+
 TEST(XmlLoad, ErrorsDoNotReachStderr) {
   testing::internal::CaptureStderr();
   ParseErrorOf("<SERVICIO>");
