@@ -1,7 +1,7 @@
 # Two commands do everything on a fresh Debian machine:
 #   make demo   the whole round trip on the bundled sample school
 #   make test   every test
-.PHONY: all deps build test demo asan clean
+.PHONY: all deps build test demo package asan clean
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -25,6 +25,10 @@ test: build
 demo: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target transorvano transorvano-batch
 	@scripts/demo $(BUILD)
+
+# The .deb of the two programs, their menu entry, manual page and help.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-windows $(FUZZ_BUILD)
