@@ -33,6 +33,7 @@ NodeId XmlTree::Add(NodeKind kind, std::string_view name, std::string_view value
 }
 
 void XmlTree::Append(NodeId parent, NodeId child) {
+  ++version_;
   Node& p = nodes_[parent];
   Node& c = nodes_[child];
   c.parent = parent;
@@ -46,9 +47,32 @@ void XmlTree::Append(NodeId parent, NodeId child) {
   p.lastChild = child;
 }
 
+NodeId XmlTree::AppendText(NodeId parent, NodeKind kind, std::string_view text) {
+  const NodeId last = nodes_[parent].lastChild;
+  if (last == kNoNode || nodes_[last].kind != kind) {
+    const NodeId added = Add(kind, {}, text);
+    Append(parent, added);
+    return added;
+  }
+  Span& value = nodes_[last].value;
+  if (value.offset + value.size == pool_.size()) {
+    // The usual case while parsing: the text so far ends the pool, and
+    // grows where it stands.
+    if (pool_.size() + text.size() > UINT32_MAX) throw std::bad_alloc();
+    pool_.append(text);
+    value.size += static_cast<std::uint32_t>(text.size());
+  } else {
+    std::string joined(Slice(value));
+    joined += text;
+    value = Store(joined);
+  }
+  return last;
+}
+
 void XmlTree::Detach(NodeId node) {
   Node& n = nodes_[node];
   if (n.parent == kNoNode) return;
+  ++version_;
   Node& p = nodes_[n.parent];
   if (n.previousSibling == kNoNode) {
     p.firstChild = n.nextSibling;
@@ -69,6 +93,7 @@ void XmlTree::RemoveChildren(NodeId node) {
 
 void XmlTree::AddAttribute(NodeId element, std::string_view name, std::string_view value) {
   if (attributes_.size() >= kNoNode) throw std::bad_alloc();
+  ++version_;
   attributes_.push_back(AttributeSlot{Store(name), Store(value)});
   const auto added = static_cast<AttributeId>(attributes_.size() - 1);
   Node& e = nodes_[element];
@@ -91,6 +116,7 @@ void XmlTree::SetAttribute(NodeId element, std::string_view name, std::string_vi
   if (const auto existing = FindAttribute(element, name)) {
     const Span stored = Store(value);
     attributes_[*existing].value = stored;
+    ++version_;
   } else {
     AddAttribute(element, name, value);
   }

@@ -41,6 +41,10 @@ class XmlTree {
   NodeId Add(NodeKind kind, std::string_view name, std::string_view value = {});
   // Makes `child` (outside the tree) the last child of `parent`.
   void Append(NodeId parent, NodeId child);
+  // Appends text (or CDATA) as the last child of `parent`, joined to a last
+  // child of the same kind: parsers hand text over in pieces, and a loaded
+  // text is one node however it was delivered. Returns that node.
+  NodeId AppendText(NodeId parent, NodeKind kind, std::string_view text);
   // Takes the node out of its parent's children; it keeps its own.
   void Detach(NodeId node);
   void RemoveChildren(NodeId node);
@@ -76,6 +80,10 @@ class XmlTree {
   // does not keep moving it.
   void Reserve(std::size_t documentBytes);
 
+  // Changes whenever an element gains or loses a child or an attribute, so
+  // that what was found in the tree can be known to be still true.
+  std::uint64_t Version() const { return version_; }
+
  private:
   struct Span {
     std::uint32_t offset = 0;
@@ -106,6 +114,7 @@ class XmlTree {
   std::vector<Node> nodes_;
   std::vector<AttributeSlot> attributes_;
   std::string pool_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace exchange

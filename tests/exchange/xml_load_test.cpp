@@ -280,5 +280,42 @@ TEST(XmlLoad, SmallInternalEntitiesAreExpanded) {
 }
 #endif
 
+#ifndef _WIN32
+// What a document type declares shapes nothing but its own line: attribute
+// defaults are not added, an entity holding elements brings them wherever it
+// is used, and comments inside the declaration stay in it.
+TEST(XmlLoad, DocumentTypeShapesOnlyItsOwnLine) {
+  const XmlDocument doc = XmlDocument::Parse(
+      "<!DOCTYPE SERVICIO [\n<!-- d -->\n<!ATTLIST SERVICIO def CDATA \"x\">\n"
+      "<!ENTITY el \"<b>x</b>&amp;y\">\n]>\n"
+      "<SERVICIO a=\"1&#38;\">&el;|&el;<![CDATA[c1]]><![CDATA[c2]]></SERVICIO>\n",
+      "tipo.xml");
+  EXPECT_EQ(doc.ToBytes(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE SERVICIO [\n<!-- d --><!ATTLIST SERVICIO def CDATA \"x\">\n"
+            "<!ENTITY el \"<b>x</b>&amp;y\">\n]>\n"
+            "<SERVICIO a=\"1&amp;\"><b>x</b>&amp;y|<b>x</b>&amp;y<![CDATA[c1c2]]></SERVICIO>\n");
+}
+
+// libxml2 allows no longer text between two tags; a document holding one is
+// refused, not cut short.
+TEST(XmlLoad, TextPastTenMegabytesIsRefused) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"in one piece", std::string(10'000'001, 'y')},
+      {"in pieces joined by references", Repeat(std::string(999, 'y') + "&#233;", 10'000)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THAT(ParseErrorOf("<SERVICIO>" + c.text + "</SERVICIO>", "enorme.xml"),
+                AllOf(HasSubstr("«enorme.xml» no es un documento XML válido (línea 1, columna"),
+                      HasSubstr("un texto pasa de 10000000 bytes")))
+        << c.name;
+  }
+  EXPECT_EQ(ParseErrorOf("<SERVICIO>" + std::string(9'999'999, 'y') + "</SERVICIO>"), "(loaded)");
+}
+#endif
+
 }  // namespace
 }  // namespace exchange
