@@ -28,7 +28,7 @@ std::vector<XmlNode> SelectRecords(const XmlDocument& doc, std::string_view grou
   return doc.SelectNodes(std::string(kGroupsPath) + "[@seq=" + SeqLiteral(groupSeq) + "]/grupo_datos");
 }
 
-Record::Record(XmlNode recordOrGroup) : datos_(recordOrGroup.SelectNodes("dato")) {}
+Record::Record(XmlNode recordOrGroup) : datos_(recordOrGroup.ChildElements("dato")) {}
 
 std::string Record::Position(std::size_t n) const {
   // A record may lack a position a step reads; it reads as the empty text,

@@ -5,6 +5,7 @@
 
 #include "exchange/document_file.h"
 #include "exchange/location_path.h"
+#include "exchange/seq_index.h"
 #include "exchange/xml_declaration.h"
 #include "exchange/xml_parser.h"
 #include "exchange/xml_tree.h"
@@ -18,6 +19,8 @@ struct XmlDocument::Content {
   XmlTree tree;
   XmlDeclaration declaration;
   std::string name = "en memoria";  // the file it came from, for messages
+  // What the paths with a [@seq] predicate found, kept until the tree changes.
+  mutable SeqIndex seqIndex;
 };
 
 namespace {
@@ -37,31 +40,10 @@ std::string ToXmlUtf8(std::string_view cp1252) {
   return text::Cp1252ToUtf8(safe);
 }
 
-bool Matches(const XmlTree& tree, NodeId node, const LocationStep& step) {
-  if (tree.Kind(node) != NodeKind::kElement || tree.Name(node) != step.name) return false;
-  if (!step.seq) return true;
-  const std::optional<std::string_view> seq = tree.Attribute(node, "seq");
-  return seq && *seq == *step.seq;
-}
-
-// Walks the steps from the children of one node. Taking, step by step, the
-// matching children of each node in turn yields document order, because the
-// children of distinct parents never interleave.
-std::vector<XmlNode> Walk(XmlTree& tree, NodeId from, const std::vector<LocationStep>& steps) {
-  std::vector<NodeId> parents{from};
-  std::vector<NodeId> matched;
-  for (const LocationStep& step : steps) {
-    matched.clear();
-    for (const NodeId parent : parents) {
-      for (NodeId node = tree.FirstChild(parent); node != kNoNode; node = tree.NextSibling(node)) {
-        if (Matches(tree, node, step)) matched.push_back(node);
-      }
-    }
-    parents.swap(matched);
-  }
+std::vector<XmlNode> Handles(XmlTree& tree, const std::vector<NodeId>& ids) {
   std::vector<XmlNode> nodes;
-  nodes.reserve(parents.size());
-  for (const NodeId node : parents) nodes.emplace_back(&tree, node);
+  nodes.reserve(ids.size());
+  for (const NodeId id : ids) nodes.emplace_back(&tree, id);
   return nodes;
 }
 
@@ -86,7 +68,17 @@ std::string XmlNode::Name() const { return text::Utf8ToCp1252(Tree().Name(id_));
 std::vector<XmlNode> XmlNode::SelectNodes(std::string_view path) const {
   const LocationPath parsed = ParseLocationPath(path);
   XmlTree& tree = Tree();
-  return Walk(tree, parsed.absolute ? XmlTree::kDocumentNode : id_, parsed.steps);
+  return Handles(tree, WalkSteps(tree, {parsed.absolute ? XmlTree::kDocumentNode : id_}, parsed.steps));
+}
+
+std::vector<XmlNode> XmlNode::ChildElements(std::string_view name) const {
+  XmlTree& tree = Tree();
+  const std::string utf8Name = text::Cp1252ToUtf8(name);
+  std::vector<XmlNode> children;
+  for (NodeId node = tree.FirstChild(id_); node != kNoNode; node = tree.NextSibling(node)) {
+    if (tree.Kind(node) == NodeKind::kElement && tree.Name(node) == utf8Name) children.emplace_back(tree_, node);
+  }
+  return children;
 }
 
 XmlNode XmlNode::SelectSingleNode(std::string_view path) const {
@@ -156,7 +148,16 @@ XmlNode XmlDocument::DocumentElement() const {
 std::vector<XmlNode> XmlDocument::SelectNodes(std::string_view path) const {
   const LocationPath parsed = ParseLocationPath(path);
   if (!parsed.absolute) throw std::invalid_argument("XmlDocument::SelectNodes: path must be absolute");
-  return Walk(content_->tree, XmlTree::kDocumentNode, parsed.steps);
+  XmlTree& tree = content_->tree;
+  const std::vector<LocationStep>& steps = parsed.steps;
+  // Paths with a predicate go through the index up to it, and walk the rest.
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (!steps[i].seq) continue;
+    const std::vector<LocationStep> upToPredicate(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    const std::vector<LocationStep> rest(steps.begin() + static_cast<std::ptrdiff_t>(i) + 1, steps.end());
+    return Handles(tree, WalkSteps(tree, content_->seqIndex.Matching(tree, XmlTree::kDocumentNode, upToPredicate), rest));
+  }
+  return Handles(tree, WalkSteps(tree, {XmlTree::kDocumentNode}, steps));
 }
 
 XmlNode XmlDocument::CreateElement(std::string_view name) {

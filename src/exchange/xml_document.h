@@ -38,6 +38,9 @@ class XmlNode {
   std::vector<XmlNode> SelectNodes(std::string_view path) const;
   // The first element the path selects, or no node.
   XmlNode SelectSingleNode(std::string_view path) const;
+  // The child elements of that name, in document order: SelectNodes of a
+  // single step, without reading a path.
+  std::vector<XmlNode> ChildElements(std::string_view name) const;
 
   // The element's text content, as Windows-1252.
   std::string Text() const;
@@ -82,6 +85,9 @@ class XmlDocument {
   // one of them with a predicate [@seq="..."] compared exactly (letter case
   // included), e.g. /SERVICIO/BLOQUE_DATOS/grupo_datos[@seq="MATERIAS"]/grupo_datos.
   // A path outside that grammar throws std::invalid_argument (a bug, not input).
+  // The elements a predicate chooses among are indexed by seq the first time
+  // and the index kept until the document changes, so that asking for one
+  // group after another does not walk the document again each time.
   std::vector<XmlNode> SelectNodes(std::string_view path) const;
 
   // A new element outside the tree, owned by this document.

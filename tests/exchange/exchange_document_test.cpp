@@ -92,6 +92,28 @@ TEST(ExchangeRecords, GroupsWithTheSameSeqAreReadInDocumentOrder) {
   EXPECT_EQ(FirstPositions(doc, "NO_ESTA"), "");
 }
 
+// Records are looked up by group name once the groups are known; a change to
+// the document (a new group, a group renamed, a record added) is seen by the
+// next selection.
+TEST(ExchangeRecords, SelectionFollowsChangesToTheDocument) {
+  XmlDocument doc = Inline(
+      "<grupo_datos seq=\"MATERIAS\"><grupo_datos><dato>LENG</dato></grupo_datos></grupo_datos>"
+      "<grupo_datos seq=\"UNIDADES\"><grupo_datos><dato>1A</dato></grupo_datos></grupo_datos>");
+  ASSERT_EQ(FirstPositions(doc, "MATERIAS"), "LENG");
+  ASSERT_EQ(FirstPositions(doc, "UNIDADES"), "1A");
+
+  const XmlNode block = doc.DocumentElement().SelectSingleNode("BLOQUE_DATOS");
+  AppendDato(doc, AppendGroup(doc, AppendGroup(doc, block, "MATERIAS"), "MATERIA_2"), "X", "MATE");
+  EXPECT_EQ(FirstPositions(doc, "MATERIAS"), "LENG,MATE") << "a group added";
+
+  SelectGroups(doc).at(1).SetAttribute("seq", "MATERIAS");
+  EXPECT_EQ(FirstPositions(doc, "MATERIAS"), "LENG,1A,MATE") << "a group renamed";
+  EXPECT_EQ(FirstPositions(doc, "UNIDADES"), "") << "a group renamed";
+
+  AppendDato(doc, AppendGroup(doc, SelectGroups(doc).at(0), "MATERIA_3"), "X", "FIS");
+  EXPECT_EQ(FirstPositions(doc, "MATERIAS"), "LENG,FIS,1A,MATE") << "a record added";
+}
+
 TEST(ExchangeGroups, AreEveryGroupWithItsOwnDatos) {
   const XmlDocument doc = Inline(
       "<grupo_datos seq=\"ANNO_ACADEMICO\"><dato>2026</dato><dato>15/09/2026</dato><dato>22/06/2027</dato>"
