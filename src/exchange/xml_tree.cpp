@@ -7,9 +7,12 @@ namespace exchange {
 XmlTree::XmlTree() { nodes_.emplace_back(); }
 
 void XmlTree::Reserve(std::size_t documentBytes) {
-  // A node for every few dozen bytes of markup, and the text itself.
-  nodes_.reserve(documentBytes / 24 + 16);
-  attributes_.reserve(documentBytes / 48 + 16);
+  // An exchange document holds a node (an element, or the text between two
+  // tags) for about every 20 bytes and an attribute for every 60; room for
+  // more costs only address space, while growing copies the whole vector
+  // into fresh memory.
+  nodes_.reserve(documentBytes / 12 + 16);
+  attributes_.reserve(documentBytes / 32 + 16);
   pool_.reserve(documentBytes + documentBytes / 4);
 }
 
