@@ -111,15 +111,38 @@ bool CourseGrid::Editable(int column) { return ValidColumn(column) && form::kGri
 
 const char* CourseGrid::Title(int column) { return ValidColumn(column) ? form::kGridColumns[column].Title : ""; }
 
-int CourseGrid::FirstIncompleteRow() const {
-  const auto blank = [](const Row& row, const char* field) {
-    for (int c = 0; c < kColumns; ++c)
-      if (std::string_view(form::kGridColumns[c].Field) == field) return text::IsBlank(row[c]);
-    return false;
-  };
-  for (std::size_t r = 0; r < rows_.size(); ++r)
-    if (blank(rows_[r], "NIVEL") || blank(rows_[r], "CURSO")) return static_cast<int>(r);
+int CourseGrid::ColumnOf(std::string_view field) {
+  for (int c = 0; c < kColumns; ++c)
+    if (form::kGridColumns[c].Field == field) return c;
   return -1;
+}
+
+int CourseGrid::FirstIncompleteRow() const {
+  const int nivel = ColumnOf("NIVEL"), curso = ColumnOf("CURSO");
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    if (text::IsBlank(rows_[r][nivel]) || text::IsBlank(rows_[r][curso])) return static_cast<int>(r);
+  return -1;
+}
+
+int CourseGrid::RecoverPreviousLevels(const RememberedLevels& remembered) {
+  const int clave = ColumnOf("CLAVE");
+  const int back = current_;
+  int recovered = 0;
+  for (int r = 0; r < RowCount(); ++r) {
+    const auto found = remembered.ByClave.find(rows_[r][clave]);
+    if (found == remembered.ByClave.end()) continue;
+    bool filled = false;
+    for (const auto& [column, value] : {std::pair{ColumnOf("NIVEL"), &found->second.Nivel},
+                                        std::pair{ColumnOf("CURSO"), &found->second.Curso}}) {
+      if (!text::IsBlank(rows_[r][column]) || text::IsBlank(*value)) continue;
+      SetCell(r, column, *value);
+      filled = true;
+    }
+    if (filled) ++recovered;
+  }
+  PostPending();
+  if (back >= 0) MoveTo(back);
+  return recovered;
 }
 
 }  // namespace courses

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/control_cursos_form.h"
+#include "session/remembered_levels.h"
 #include "tables/table.h"
 
 namespace courses {
@@ -64,8 +65,17 @@ class CourseGrid {
   // -1 when every course is complete. A repeated showing starts there.
   int FirstIncompleteRow() const;
 
+  // "Recuperar niveles anteriores": every blank NIVEL or CURSO of a course
+  // whose CLAVE `remembered` holds a value for receives that value, and is
+  // stored; what the user typed is never overwritten. Returns how many
+  // courses received something (0: tell the user why, see
+  // NothingToRecoverMessage). The table's current record is the grid's
+  // current row again afterwards.
+  int RecoverPreviousLevels(const RememberedLevels& remembered);
+
  private:
   using Row = std::array<std::string, kColumns>;
+  static int ColumnOf(std::string_view field);
   Row ReadCurrent();
   void EnsureCurrent();
 

@@ -1,9 +1,11 @@
 // CURSOACAD (the academic year and its dates) and CURSOST (the courses of the
-// centre, completed by the user with levels and course numbers).
+// centre, completed by the user with levels and course numbers, which the
+// last conversion's CURSOST may offer again).
 #include <string>
 
 #include "session/program_state.h"
 #include "courses/assignment_loop.h"
+#include "courses/remembered_levels.h"
 #include "exchange/exchange_document.h"
 #include "import/seneca_to_horalia.h"
 #include "import/step_support.h"
@@ -78,6 +80,9 @@ void TransformarCursoAcademico(ProgramState& state) {
 
 void TransformarCursos(ProgramState& state) {
   const exchange::XmlDocument& doc = LoadedDocument(state);
+  // Last conversion's levels go with the table: kept now, for the user to
+  // take back in the assignment dialog if they wish.
+  state.NivelesAnteriores = courses::RememberLevels(state.WorkingFolder());
   auto table = tables::RebuildTable(state.WorkingFolder(), "CURSOST");
   for (const exchange::XmlNode& node : exchange::SelectRecords(doc, "CURSOS_DEL_CENTRO")) {
     const exchange::Record course(node);

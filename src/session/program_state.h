@@ -1,7 +1,8 @@
 // The program state shared by both runs, living from start-up to the end of
 // the program: the chosen file, the current document, the outcome code, the
-// hosted-launch marker, the main window's CursosIncompletos flag and its table
-// components. The desktop program's main window owns one; the batch tool too.
+// hosted-launch marker, the main window's CursosIncompletos flag, its table
+// components, and the levels the last Séneca-to-Horalia run found in CURSOST
+// before replacing it. The desktop program's main window owns one; the batch tool too.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "session/front_end.h"
+#include "session/remembered_levels.h"
 #include "exchange/xml_document.h"
 #include "tables/working_tables.h"
 
@@ -27,6 +29,9 @@ class ProgramState {
   std::int32_t NumParametros = 0;
   bool CursosIncompletos = false;
   tables::MainWindowTables Tables;
+  // Replaced by every Séneca-to-Horalia run just before it rebuilds CURSOST;
+  // used only when the user asks to recover them.
+  RememberedLevels NivelesAnteriores;
 
  private:
   std::filesystem::path workingFolder_;

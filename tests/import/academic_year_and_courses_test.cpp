@@ -159,5 +159,25 @@ TEST_F(CursosTest, EveryRunStartsFromNothing) {
   EXPECT_FALSE(std::filesystem::exists(mdx));
 }
 
+// The levels of the CURSOST being replaced are kept for the dialog to offer,
+// and nothing is filled by the run itself: the dialog starts blank.
+TEST_F(CursosTest, KeepsTheLevelsOfTheTableItReplacesWithoutFillingThem) {
+  WriteCourses({{"100323", "1º de E.S.O.", "ESO", "1"}, {"100399", "Ya no se imparte", "FPB", "2"}});
+  Load(ExchangeBuilder().Group("CURSOS_DEL_CENTRO", {{"100323", "1º de E.S.O."}}));
+  std::vector<std::string> shownWith;
+  ui.whileShown = [&] {
+    for (const auto& row : Read("CURSOST", {"CLAVE", "NIVEL", "CURSO"})) shownWith.push_back(row[0] + row[1] + row[2]);
+  };
+  ui.script = {FakeFrontEnd::ForcedExit()};
+
+  TransformarCursos(state);
+
+  EXPECT_EQ(shownWith, std::vector<std::string>{"100323"});
+  EXPECT_EQ(state.NivelesAnteriores.From, RememberedLevels::Source::kRead);
+  ASSERT_EQ(state.NivelesAnteriores.ByClave.size(), 2u);
+  EXPECT_EQ(state.NivelesAnteriores.ByClave.at("100323").Nivel, "ESO");
+  EXPECT_EQ(state.NivelesAnteriores.ByClave.at("100399").Curso, "2");
+}
+
 }  // namespace
 }  // namespace import
