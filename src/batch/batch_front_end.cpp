@@ -6,6 +6,8 @@
 
 #include "session/program_state.h"
 #include "courses/assignment_loop.h"
+#include "courses/course_grid.h"
+#include "courses/remembered_levels.h"
 #include "files/file_io.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"
@@ -30,11 +32,18 @@ bool Ask(Console& console, const std::string& question, std::string& answer) {
 
 }  // namespace
 
-BatchFrontEnd::BatchFrontEnd(Console& console, std::vector<CourseLevel> levels, bool forzarSalida)
-    : console_(console), levels_(std::move(levels)), forzarSalida_(forzarSalida) {}
+BatchFrontEnd::BatchFrontEnd(Console& console, std::vector<CourseLevel> levels, bool forzarSalida,
+                             bool nivelesAnteriores)
+    : console_(console),
+      levels_(std::move(levels)),
+      forzarSalida_(forzarSalida),
+      nivelesAnteriores_(nivelesAnteriores) {}
 
 CourseDialogResult BatchFrontEnd::ShowCourseDialog(ProgramState& state) {
-  if (++showings_ == 1) StoreLevelsFromFile(state);
+  if (++showings_ == 1) {
+    if (nivelesAnteriores_) RecoverPreviousLevels(state);
+    StoreLevelsFromFile(state);
+  }
 
   tables::TTable wwTableCursosT;
   tables::BindCursosT(wwTableCursosT, state.WorkingFolder());
@@ -56,6 +65,22 @@ CourseDialogResult BatchFrontEnd::ShowCourseDialog(ProgramState& state) {
 }
 
 void BatchFrontEnd::CloseMainWindow() { forcedExit_ = true; }
+
+void BatchFrontEnd::RecoverPreviousLevels(ProgramState& state) {
+  tables::TTable wwTableCursosT;
+  tables::BindCursosT(wwTableCursosT, state.WorkingFolder());
+  wwTableCursosT.SetActive(true);
+  courses::CourseGrid grid(wwTableCursosT);
+  grid.Reload();
+  const int recovered = grid.RecoverPreviousLevels(state.NivelesAnteriores);
+  wwTableCursosT.SetActive(false);
+  if (recovered == 0) {
+    console_.err << "Aviso: " << courses::NothingToRecoverMessage(state.NivelesAnteriores) << "\n";
+  } else {
+    console_.out << "Niveles anteriores recuperados: NIVEL o CURSO de " << recovered
+                 << (recovered == 1 ? " curso" : " cursos") << " de la transformación anterior.\n";
+  }
+}
 
 void BatchFrontEnd::StoreLevelsFromFile(ProgramState& state) {
   if (levels_.empty()) return;

@@ -1,6 +1,7 @@
 // The batch tool's side of a run: what the desktop program asks the user in
-// the level and course assignment dialog, the batch tool takes from the file
-// of course levels, then from the terminal if there is one. Without either,
+// the level and course assignment dialog, the batch tool takes from last
+// conversion's CURSOST if asked, then from the file of course levels, then
+// from the terminal if there is one. Without either,
 // an incomplete course ends the run (exit code 3) unless the user asked for
 // the forced exit beforehand.
 #pragma once
@@ -23,9 +24,13 @@ struct CoursesLeftIncomplete : std::runtime_error {
 
 class BatchFrontEnd : public FrontEnd {
  public:
-  BatchFrontEnd(Console& console, std::vector<CourseLevel> levels, bool forzarSalida);
+  // `nivelesAnteriores`: recover last conversion's levels on the first showing.
+  BatchFrontEnd(Console& console, std::vector<CourseLevel> levels, bool forzarSalida,
+                bool nivelesAnteriores = false);
 
-  // First showing: stores the levels of the file in CURSOST. Every showing:
+  // First showing: fills blank levels with last conversion's ones when asked,
+  // then stores the levels of the file in CURSOST (so the file wins for the
+  // courses it names). Every showing:
   // the OK button's completeness check; when a course is incomplete, the
   // warning and the list of incomplete courses, then the values asked on the
   // terminal (and a new showing), or the forced exit, or CoursesLeftIncomplete.
@@ -37,6 +42,7 @@ class BatchFrontEnd : public FrontEnd {
   bool ForcedExit() const { return forcedExit_; }
 
  private:
+  void RecoverPreviousLevels(ProgramState& state);
   void StoreLevelsFromFile(ProgramState& state);
   void ReportIncompleteCourses(ProgramState& state);
   // Asks for each missing NIVEL and CURSO. False when the input ended first.
@@ -45,6 +51,7 @@ class BatchFrontEnd : public FrontEnd {
   Console& console_;
   std::vector<CourseLevel> levels_;
   bool forzarSalida_;
+  bool nivelesAnteriores_;
   int showings_ = 0;
   bool forcedExit_ = false;
 };

@@ -47,7 +47,7 @@ int Exportar(const Options& options, Console& console) {
   if (options.niveles) levels = ReadCourseLevels(*options.niveles);
 
   const fs::path folder = WorkingFolderOf(options);
-  BatchFrontEnd frontEnd(console, std::move(levels), options.forzarSalida);
+  BatchFrontEnd frontEnd(console, std::move(levels), options.forzarSalida, options.nivelesAnteriores);
   ProgramState state(folder, frontEnd);
   state.ArchivoXML = FullPathUtf8(options.archivo);
   try {

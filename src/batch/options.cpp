@@ -8,7 +8,8 @@ namespace batch {
 
 const char kUsage[] =
     "Uso:\n"
-    "  transorvano-batch exportar ARCHIVO.xml [--niveles NIVELES.csv] [--forzar-salida] [--htemp CARPETA]\n"
+    "  transorvano-batch exportar ARCHIVO.xml [--niveles-anteriores] [--niveles NIVELES.csv]\n"
+    "                                         [--forzar-salida] [--htemp CARPETA]\n"
     "  transorvano-batch importar ARCHIVO.xml [--htemp CARPETA]\n"
     "  transorvano-batch --help | --version\n"
     "\n"
@@ -20,9 +21,12 @@ const char kUsage[] =
     "          plantilla \"base.xml\" se toma de la carpeta actual.\n"
     "\n"
     "Opciones:\n"
+    "  --niveles-anteriores   Da a cada curso sin NIVEL o sin CURSO los que tenía su CLAVE\n"
+    "                         en la tabla CURSOST de la transformación anterior.\n"
     "  --niveles NIVELES.csv  Nivel y curso de cada curso del centro, un curso por línea:\n"
     "                         CLAVE;NIVEL;CURSO (texto UTF-8; una primera línea que empiece\n"
-    "                         por CLAVE es la cabecera).\n"
+    "                         por CLAVE es la cabecera). Con --niveles-anteriores, manda\n"
+    "                         el archivo en los cursos que nombra.\n"
     "  --forzar-salida        Si falta algún NIVEL o CURSO, seguir igualmente (salida\n"
     "                         forzada: las unidades sin nivel llevarán NIV).\n"
     "  --htemp CARPETA        Carpeta de trabajo; por omisión, C:\\HTEMP.\n"
@@ -81,12 +85,19 @@ class Parser {
       Once(options.niveles.has_value(), word.name);
       options.niveles = files::PathFromText(Value(word));
     } else if (word.name == "--forzar-salida" && exportar) {
-      if (word.value) throw UsageError("La opción --forzar-salida no lleva valor.");
-      Once(options.forzarSalida, word.name);
-      options.forzarSalida = true;
+      TakeFlag(word, options.forzarSalida);
+    } else if (word.name == "--niveles-anteriores" && exportar) {
+      TakeFlag(word, options.nivelesAnteriores);
     } else {
       throw UsageError("La orden '" + args_[0] + "' no admite la opción '" + word.name + "'.");
     }
+  }
+
+  // An option that is only present or absent.
+  static void TakeFlag(const OptionWord& word, bool& flag) {
+    if (word.value) throw UsageError("La opción " + word.name + " no lleva valor.");
+    Once(flag, word.name);
+    flag = true;
   }
 
   static void Once(bool alreadyGiven, const std::string& name) {

@@ -23,6 +23,7 @@ struct Options {
   Command command = Command::kAyuda;
   std::filesystem::path archivo;                   // ARCHIVO.xml
   std::optional<std::filesystem::path> niveles;    // --niveles NIVELES.csv
+  bool nivelesAnteriores = false;                  // --niveles-anteriores
   bool forzarSalida = false;                       // --forzar-salida
   std::optional<std::filesystem::path> htemp;      // --htemp CARPETA
 };

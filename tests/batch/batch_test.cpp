@@ -250,6 +250,8 @@ TEST_F(BatchTool, UsageErrorsExitTwoWithTheUsage) {
       {"no file", {"exportar"}},
       {"two files", {"exportar", "a.xml", "b.xml"}},
       {"option of the other command", {"importar", "a.xml", "--niveles", "n.csv"}},
+      {"recovering levels in importar", {"importar", "a.xml", "--niveles-anteriores"}},
+      {"a value for a flag", {"exportar", "a.xml", "--niveles-anteriores=si"}},
       {"option without its value", {"exportar", "a.xml", "--htemp"}},
       {"unknown option", {"exportar", "a.xml", "--rapido"}},
   };
@@ -288,6 +290,57 @@ TEST_F(BatchTool, ForcedExitGoesOnWithNivUnits) {
   EXPECT_NE(run.err.find("¡Atención! Falta algún Dato"), std::string::npos);
   EXPECT_EQ(RowCounts(), kSampleRows);
   EXPECT_EQ(CountWhere("GRUPOST", "NIVEL", "NIV"), 4);  // the four units of 3º de E.S.O.
+}
+
+// A table as written, but for the date of its last change (header bytes 1
+// to 3), which differs between two runs on different days.
+std::string WithoutDate(std::string table) {
+  if (table.size() > 3) table.replace(1, 3, "\0\0\0", 3);
+  return table;
+}
+
+// Next year's exportar: the same courses, their levels taken from the CURSOST
+// the first run left, so nothing is asked and nothing is typed again.
+TEST_F(BatchTool, SecondExportarRecoversTheLevelsOfTheFirst) {
+  ASSERT_EQ(Exportar(kSamples / "NIVELES.csv").exitCode, 0);
+  const std::string cursosT = WithoutDate(ReadBytes(Htemp() / "CURSOST.DBF"));
+  const std::string gruposT = WithoutDate(ReadBytes(Htemp() / "GRUPOST.DBF"));
+
+  const ProgramRun run =
+      Batch({"exportar", Document().string(), "--niveles-anteriores", "--htemp", Htemp().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("Falta algún Dato"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Niveles anteriores recuperados: NIVEL o CURSO de 40 cursos"), std::string::npos) << run.out;
+  EXPECT_EQ(LastLine(run.out), "Proceso finalizado");
+  EXPECT_EQ(WithoutDate(ReadBytes(Htemp() / "CURSOST.DBF")), cursosT);
+  EXPECT_EQ(WithoutDate(ReadBytes(Htemp() / "GRUPOST.DBF")), gruposT);
+  EXPECT_EQ(RowCounts(), kSampleRows);
+}
+
+TEST_F(BatchTool, LevelsFileWinsOverRecoveredLevelsForTheCoursesItNames) {
+  ASSERT_EQ(Exportar(kSamples / "NIVELES.csv").exitCode, 0);
+  const fs::path niveles = root_ / "NUEVO.csv";
+  WriteBytes(niveles, "CLAVE;NIVEL;CURSO\n100368;BAC;9\n");  // 3º de E.S.O., four units
+
+  const ProgramRun run = Exportar(niveles, {"--niveles-anteriores"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(CountWhere("CURSOST", "NIVEL", ""), 0);
+  EXPECT_EQ(CountWhere("CURSOST", "NIVEL", "BAC"), 1);
+  EXPECT_EQ(CountWhere("CURSOST", "CURSO", "9"), 1);
+  EXPECT_EQ(CountWhere("CURSOST", "NIVEL", "ESO"), 6);  // the other E.S.O. courses kept theirs
+  EXPECT_EQ(CountWhere("GRUPOST", "NIVEL", "BAC"), 4);
+}
+
+// The first conversion has nothing to recover: the user is told why, and
+// the run ends as it would without the option.
+TEST_F(BatchTool, NothingToRecoverStillStopsWithCodeThree) {
+  const ProgramRun run =
+      Batch({"exportar", Document().string(), "--niveles-anteriores", "--htemp", Htemp().string()});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("No hay niveles anteriores que recuperar: en la carpeta de trabajo no había tabla CURSOST"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("¡Atención! Falta algún Dato"), std::string::npos) << run.err;
 }
 
 TEST_F(BatchTool, BadSlotStartEndsTheRunKeepingEarlierTables) {
