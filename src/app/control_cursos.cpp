@@ -11,6 +11,7 @@
 #include "app/messages.h"
 #include "session/program_state.h"
 #include "courses/assignment_loop.h"
+#include "courses/remembered_levels.h"
 #include "forms/control_cursos_form.h"
 #include "tables/working_tables.h"
 
@@ -64,14 +65,18 @@ void TControlCursos::BuildControls() {
   Label8 = MakeLabel(Draw3D1, f::Label8);
   BitBtn1 = MakeButton(Draw3D1, f::BitBtn1);
   BitBtn2 = MakeButton(Draw3D1, f::BitBtn2);
+  BRecuperar = MakeButton(Draw3D1, f::BRecuperar);
 
   // The grid first in the tab order, holding the focus when the dialog opens.
+  // Aceptar comes right after it (type, Tab, Enter), then the other buttons.
   setTabOrder(CursosTDBGrid, BitBtn1);
-  setTabOrder(BitBtn1, BitBtn2);
+  setTabOrder(BitBtn1, BRecuperar);
+  setTabOrder(BRecuperar, BitBtn2);
   CursosTDBGrid->setFocus();
 
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BRecuperar, &QPushButton::clicked, this, [this] { BRecuperarClick(); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { app::ShowHelp(this, f::ControlCursos.HelpContext); });
 
@@ -154,6 +159,17 @@ void TControlCursos::BitBtn2Click() {
     MarcaSalida = kMarcaSalidaForzada;
     accept();
   });
+}
+
+void TControlCursos::BRecuperarClick() {
+  app::RunReportingErrors(this, [this] {
+    CursosTDBGrid->CommitOpenEditor();
+    if (model_->RecoverPreviousLevels(state_.NivelesAnteriores) == 0)
+      app::ShowMessage(this, QString::fromStdString(courses::NothingToRecoverMessage(state_.NivelesAnteriores)));
+  });
+  // Back to the grid, to check what came back or go on typing.
+  CursosTDBGrid->setFocus();
+  wwDBNavigator1->UpdateButtons();
 }
 
 void TControlCursos::CloseTable() {

@@ -1,7 +1,8 @@
 // TControlCursos (form ControlCursos): the level and course assignment
 // dialog. The user types a level (NIVEL) and a course number (CURSO) for
-// every course of CURSOST in its grid; OK checks that none is missing, and a
-// showing after a failed check also offers the forced exit. The dialog edits
+// every course of CURSOST in its grid, or takes back those of the last
+// conversion with "Recuperar niveles anteriores"; OK checks that none is
+// missing, and a showing after a failed check also offers the forced exit. The dialog edits
 // CURSOST directly through its own table component, wwTableCursosT.
 //
 // Each showing is a new dialog: the assignment loop (in the core) decides from
@@ -39,6 +40,9 @@ class TControlCursos : public QDialog {
   void CursosTDBGridExit();
   void BitBtn1Click();
   void BitBtn2Click();
+  // Fills the blank NIVEL and CURSO cells of the courses the last conversion
+  // had values for, in the grid and in CURSOST; says why when there are none.
+  void BRecuperarClick();
   // Closes wwTableCursosT if it is still open (the close box), storing what
   // was posted.
   void CloseTable();
@@ -57,6 +61,7 @@ class TControlCursos : public QDialog {
   app::CursosTDBGrid* CursosTDBGrid;
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
+  QPushButton* BRecuperar;
   CursosTModel* Model() const { return model_; }
 
  protected:

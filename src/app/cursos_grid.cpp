@@ -77,6 +77,12 @@ void CursosTModel::StartEditing() {
   grid_.StartEditing();
 }
 
+int CursosTModel::RecoverPreviousLevels(const RememberedLevels& remembered) {
+  const int recovered = grid_.RecoverPreviousLevels(remembered);
+  if (recovered > 0) emit dataChanged(index(0, 0), index(grid_.RowCount() - 1, kColumnCount - 1));
+  return recovered;
+}
+
 int CursosTModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.RowCount(); }
 
 int CursosTModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }

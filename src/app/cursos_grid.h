@@ -40,6 +40,9 @@ class CursosTModel : public QAbstractTableModel {
   // The width of the field shown in `column`, in characters.
   int FieldWidth(int column) const { return grid_.FieldWidth(column); }
   int FirstIncompleteRow() const { return grid_.FirstIncompleteRow(); }
+  // Fills blank NIVEL and CURSO cells from last conversion's levels (see
+  // courses::CourseGrid) and shows them; returns how many courses changed.
+  int RecoverPreviousLevels(const RememberedLevels& remembered);
   // The characters the grid makes room for in `column`.
   static int DisplayWidth(int column) { return courses::CourseGrid::DisplayWidth(column); }
 

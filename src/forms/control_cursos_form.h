@@ -1,7 +1,8 @@
 // The level and course assignment dialog ControlCursos as its designers laid
 // it out: the course grid on the left under its navigator, the rule by which
-// unit codes are built on the right, the OK button, and the warnings and the
-// forced exit that a repeated showing adds.
+// unit codes are built on the right, the button that recovers last
+// conversion's levels, the OK button, and the warnings and the forced exit
+// that a repeated showing adds.
 #pragma once
 
 #include "forms/form_parts.h"
@@ -46,8 +47,13 @@ inline constexpr Button BitBtn1{"BitBtn1", &Draw3D1, {528, 379, 75, 25}, "Acepta
 inline constexpr Button BitBtn2{"BitBtn2", &Draw3D1, {461, 414, 205, 24}, "Forzar Salida Sin Terminar Proceso ",
                                 Glyph::None, kBold, {0xFF0000}, false, false};
 
+// Gives back last conversion's NIVEL and CURSO to the courses still without
+// them; in the free space between the rule and Aceptar. Alt+R presses it.
+inline constexpr Button BRecuperar{"BRecuperar", &Draw3D1, {461, 343, 205, 25}, "&Recuperar niveles anteriores",
+                                   Glyph::None, kFormFont};
+
 inline constexpr const Label* kLabels[] = {&Label1, &Label3, &Label2, &Label4, &Label5, &Label6, &Label7, &Label8};
-inline constexpr const Button* kButtons[] = {&BitBtn1, &BitBtn2};
+inline constexpr const Button* kButtons[] = {&BitBtn1, &BitBtn2, &BRecuperar};
 
 // The course grid over CURSOST: four of its fields, in this order. ABREV and
 // TURNO are not the user's business here.

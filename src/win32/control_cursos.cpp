@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "courses/assignment_loop.h"
+#include "courses/remembered_levels.h"
 #include "session/program_state.h"
 #include "tables/working_tables.h"
 #include "text/cp1252.h"
@@ -25,6 +26,7 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kGridId = 200;
 constexpr int kBitBtn1Id = 201;
 constexpr int kBitBtn2Id = 202;
+constexpr int kBRecuperarId = 203;
 constexpr int kNavigatorFirstId = 210;  // then one id per navigator button, in order
 
 // Sent to the dialog to destroy an editor that has been closed.
@@ -60,6 +62,16 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     return RegisterClassExW(&wc) != 0;
   }();
   (void)registered;
+}
+
+// The dialog's own buttons by control id; null for any other control.
+const forms::Button* ButtonLook(int id) {
+  switch (id) {
+    case kBitBtn1Id: return &form::BitBtn1;
+    case kBitBtn2Id: return &form::BitBtn2;
+    case kBRecuperarId: return &form::BRecuperar;
+    default: return nullptr;
+  }
 }
 
 int LabelIndex(const forms::Label& label) {
@@ -131,8 +143,7 @@ LRESULT TControlCursos::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       const int id = static_cast<int>(item.CtlID);
-      if (id == kBitBtn1Id) PaintButton(item, form::BitBtn1, fonts_.For(form::BitBtn1.Type));
-      else if (id == kBitBtn2Id) PaintButton(item, form::BitBtn2, fonts_.For(form::BitBtn2.Type));
+      if (const forms::Button* look = ButtonLook(id)) PaintButton(item, *look, fonts_.For(look->Type));
       else if (id >= kNavigatorFirstId && id < kNavigatorFirstId + kNavigatorButtons)
         PaintNavigatorButton(item, static_cast<NavigatorButton>(id - kNavigatorFirstId));
       return TRUE;
@@ -149,8 +160,10 @@ LRESULT TControlCursos::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kDestroyEditor:
       DestroyWindow(reinterpret_cast<HWND>(wParam));
       return 0;
-    case DM_GETDEFID:  // Enter outside the grid: the focused button, else Aceptar
-      return MAKELRESULT(GetFocus() == bitBtn2_ ? kBitBtn2Id : kBitBtn1Id, DC_HASDEFID);
+    case DM_GETDEFID: {  // Enter outside the grid: the focused button, else Aceptar
+      const int focused = GetFocus() ? GetDlgCtrlID(GetFocus()) : 0;
+      return MAKELRESULT(ButtonLook(focused) ? focused : kBitBtn1Id, DC_HASDEFID);
+    }
     case WM_HELP:
       ShowHelp(window, programFolder_, form::ControlCursos.HelpContext);
       return TRUE;
@@ -214,14 +227,17 @@ void TControlCursos::CreateControls() {
 
   CreateNavigator();
 
-  for (const auto& [id, look] : {std::pair{kBitBtn1Id, &form::BitBtn1}, std::pair{kBitBtn2Id, &form::BitBtn2}}) {
+  // Made in the tab order: Aceptar right after the grid (type, Tab, Enter),
+  // then the others.
+  for (const int id : {kBitBtn1Id, kBRecuperarId, kBitBtn2Id}) {
+    const forms::Button* look = ButtonLook(id);
     const forms::Rect place = forms::InWindow(*look);
     const HWND button = CreateWindowExW(
         0, L"BUTTON", Wide(look->Text).c_str(),
         WS_CHILD | WS_TABSTOP | BS_OWNERDRAW | (look->ShownAtStart ? WS_VISIBLE : 0), place.Left, place.Top,
         place.Width, place.Height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(look->Type)), FALSE);
-    (id == kBitBtn1Id ? bitBtn1_ : bitBtn2_) = button;
+    if (id == kBitBtn2Id) bitBtn2_ = button;
   }
 }
 
@@ -271,6 +287,7 @@ void TControlCursos::OnCommand(int id) {
   if (id == IDCANCEL) done_ = true;
   else if (id == kBitBtn1Id) BitBtn1Click();
   else if (id == kBitBtn2Id) BitBtn2Click();
+  else if (id == kBRecuperarId) BRecuperarClick();
   else if (id >= kNavigatorFirstId && id < kNavigatorFirstId + kNavigatorButtons)
     NavigatorClick(static_cast<NavigatorButton>(id - kNavigatorFirstId));
 }
@@ -365,6 +382,20 @@ void TControlCursos::BitBtn2Click() {
     MarcaSalida = kMarcaSalidaForzada;
     done_ = true;
   });
+}
+
+void TControlCursos::BRecuperarClick() {
+  Guarded([this] {
+    CommitEditor();
+    if (grid_.RecoverPreviousLevels(state_.NivelesAnteriores) == 0) {
+      ShowMessage(window_.Get(), Wide(courses::NothingToRecoverMessage(state_.NivelesAnteriores)));
+      return;
+    }
+    for (int r = 0; r < grid_.RowCount(); ++r) ShowRow(r);
+  });
+  // Back to the grid, to check what came back or go on typing.
+  SetFocus(gridView_);
+  UpdateNavigator();
 }
 
 void TControlCursos::CloseTable() {

@@ -1,6 +1,7 @@
 // TControlCursos (form ControlCursos) on Win32: the level and course
 // assignment dialog. The user types a level (NIVEL) and a course number
-// (CURSO) for every course of CURSOST in its grid; OK checks that none is
+// (CURSO) for every course of CURSOST in its grid, or takes back those of the
+// last conversion with "Recuperar niveles anteriores"; OK checks that none is
 // missing, and a showing after a failed check also offers the forced exit.
 // The dialog edits CURSOST directly through its own table component,
 // wwTableCursosT, with the core's course grid doing what a data-aware grid
@@ -49,6 +50,9 @@ class TControlCursos {
   void CursosTDBGridExit();
   void BitBtn1Click();
   void BitBtn2Click();
+  // Fills the blank NIVEL and CURSO cells of the courses the last conversion
+  // had values for, in the grid and in CURSOST; says why when there are none.
+  void BRecuperarClick();
   // Closes wwTableCursosT if it is still open (the close box), storing what
   // was posted.
   void CloseTable();
@@ -102,7 +106,6 @@ class TControlCursos {
   HWND gridView_ = nullptr;
   HWND editor_ = nullptr;
   HWND tooltips_ = nullptr;
-  HWND bitBtn1_ = nullptr;
   HWND bitBtn2_ = nullptr;
   std::array<HWND, kNavigatorButtons> navigator_{};
   std::array<bool, std::size(forms::control_cursos::kLabels)> labelShown_{};

@@ -63,6 +63,8 @@ class AssignmentDialogTest : public QObject {
   void keyboardReachesTheButtonsAndEscapeIsTheCloseBox();
   void repeatedShowingStartsOnTheFirstIncompleteCourse();
   void f1ShowsTheHelpWhileTheDialogIsUp();
+  void recoverFillsOnlyTheBlankCellsOfRememberedCourses();
+  void recoverWithNothingRememberedSaysWhy();
 
  private:
   void MakeCursosT(std::initializer_list<Course> courses) {
@@ -99,6 +101,8 @@ void AssignmentDialogTest::showsTheControlsAsDesigned() {
                                                  "proceso, antes de Salir."));
   QCOMPARE(dialog.Label4->text(), QStringLiteral("¡ IMPORTANTE !"));
   QCOMPARE(dialog.BitBtn1->text(), QStringLiteral("Aceptar"));
+  QCOMPARE(dialog.BRecuperar->text(), QStringLiteral("&Recuperar niveles anteriores"));
+  QVERIFY(dialog.BRecuperar->isVisible());
   QVERIFY(dialog.BitBtn1->isDefault());
   for (QWidget* hidden : {static_cast<QWidget*>(dialog.Label2), static_cast<QWidget*>(dialog.Label3),
                           static_cast<QWidget*>(dialog.Label8), static_cast<QWidget*>(dialog.BitBtn2)})
@@ -277,7 +281,10 @@ void AssignmentDialogTest::keyboardReachesTheButtonsAndEscapeIsTheCloseBox() {
   QCOMPARE(dialog.Model()->data(dialog.Model()->index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("ESO"));
   QVERIFY(!dialog.Model()->Editing());  // leaving the grid posted it
   QTest::keyClick(focus(), Qt::Key_Tab);
+  QCOMPARE(focus(), dialog.BRecuperar);
+  QTest::keyClick(focus(), Qt::Key_Tab);
   QCOMPARE(focus(), dialog.BitBtn2);
+  QTest::keyClick(focus(), Qt::Key_Backtab);
   QTest::keyClick(focus(), Qt::Key_Backtab);
   QCOMPARE(focus(), dialog.BitBtn1);
   QTest::keyClick(focus(), Qt::Key_Backtab);
@@ -332,6 +339,56 @@ void AssignmentDialogTest::f1ShowsTheHelpWhileTheDialogIsUp() {
   QCOMPARE(help->CurrentPage(), app::HelpBook::BuiltIn().PageFor(1));
   dialog.close();
   dialog.CloseTable();
+}
+
+void AssignmentDialogTest::recoverFillsOnlyTheBlankCellsOfRememberedCourses() {
+  WriteWorkingTable(sandbox_->WorkingFolder(), "CURSOST",
+                    {{{"CLAVE", "100323"}, {"ESTUD", "a"}},
+                     {{"CLAVE", "100324"}, {"ESTUD", "b"}, {"NIVEL", "BACH"}},
+                     {{"CLAVE", "100399"}, {"ESTUD", "c"}}});
+  state_->NivelesAnteriores.From = RememberedLevels::Source::kRead;
+  state_->NivelesAnteriores.ByClave = {{"100323", {"ESO", "1"}}, {"100324", {"ESO", "2"}}, {"100777", {"FPB", "1"}}};
+  TControlCursos dialog(*state_, nullptr);
+  Show(dialog);
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog, 60000));
+  const auto shown = [&](int row, int column) {
+    return dialog.Model()->data(dialog.Model()->index(row, column), Qt::DisplayRole).toString();
+  };
+  QCOMPARE(shown(0, 2), QString());  // nothing until the user asks
+
+  // Alt+R presses the button as a click shown on it: a moment later.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);  // no message expected
+  QTRY_COMPARE_WITH_TIMEOUT((QStringList{shown(0, 2), shown(0, 3)}), (QStringList{"ESO", "1"}), 5000);
+  QCOMPARE((QStringList{shown(1, 2), shown(1, 3)}), (QStringList{"BACH", "2"}));  // the typed level stays
+  QCOMPARE((QStringList{shown(2, 2), shown(2, 3)}), (QStringList{"", ""}));      // a new course: nothing
+  QVERIFY(dialog.isVisible());  // Aceptar is still the user's to press
+  const auto inGrid = [&] {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus == dialog.CursosTDBGrid || dialog.CursosTDBGrid->isAncestorOf(focus);
+  };
+  QVERIFY(QTest::qWaitFor(inGrid, 5000));  // back in the grid to go on typing
+
+  TypeIntoCell(dialog, 2, 2, QStringLiteral("FPB"));
+  TypeIntoCell(dialog, 2, 3, QStringLiteral("1"));
+  QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+  QVERIFY(!dialog.FaltaDato);
+  QCOMPARE(Column("NIVEL"), (QStringList{"ESO", "BACH", "FPB"}));
+  QCOMPARE(Column("CURSO"), (QStringList{"1", "2", "1"}));
+}
+
+void AssignmentDialogTest::recoverWithNothingRememberedSaysWhy() {
+  MakeTwoCourses();
+  TControlCursos dialog(*state_, nullptr);
+  Show(dialog);
+  answerer_->ExpectMessage(QStringLiteral("No hay niveles anteriores que recuperar: en la carpeta de trabajo no "
+                                          "había tabla CURSOST de una transformación anterior."));
+  qWarning() << dialog.BRecuperar->shortcut() << QApplication::activeWindow() << QApplication::focusWidget();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);  // no message expected
+  QVERIFY(QTest::qWaitFor([&] { return answerer_->Done(); }, 60000));
+  dialog.close();
+  dialog.CloseTable();
+  QCOMPARE(Column("NIVEL"), (QStringList{"", ""}));
 }
 
 QTEST_MAIN(AssignmentDialogTest)

@@ -167,6 +167,25 @@ case_full_exportar_writes_one_and_the_tables() {
   done
 }
 
+# A table as written, but for the date of its last change (bytes 2 to 4).
+same_table() { cmp <(tail -c +5 "$1") <(tail -c +5 "$2") >&2; }
+
+# Next year's exportar on the tables the full one left: Alt+R takes back the
+# levels typed then, Tab and Enter accept, and the courses and units come out
+# as they did.
+case_second_exportar_recovers_the_levels() {
+  local table
+  for table in CURSOST GRUPOST; do cp "$htemp/$table.DBF" "$work/$table.anterior"; done
+  start_case niveles_anteriores exportar
+  choose_school
+  keys_to '^Asignación de Niveles y Cursos$' '<alt+r>' '<Tab>' '<Return>'
+  keys_to '^TransOrvanoSeneca$' '<Return>'  # "Proceso finalizado"
+  expect_code 1 || return 1
+  for table in CURSOST GRUPOST; do
+    same_table "$work/$table.anterior" "$htemp/$table.DBF" || fail "$table no es la de la transformación anterior"
+  done
+}
+
 case_forced_exit_ends_with_one() {
   fresh_htemp
   start_case salida_forzada exportar
@@ -195,6 +214,7 @@ run_case case_unknown_word_shows_inside_and_writes_zero
 run_case case_exportar_cancelled_writes_minus_one
 run_case case_importar_cancelled_writes_zero_and_keeps_the_rest
 run_case case_full_exportar_writes_one_and_the_tables
+run_case case_second_exportar_recovers_the_levels
 run_case case_forced_exit_ends_with_one
 run_case case_importar_after_it_writes_the_result
 
