@@ -270,7 +270,10 @@ class TreeBuilder {
   }
 
   static void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-    Guarded(context, [](TreeBuilder& self, bool) { self.open_.pop_back(); });
+    // The document node stays open whatever a broken entity reports.
+    Guarded(context, [](TreeBuilder& self, bool) {
+      if (self.open_.size() > 1) self.open_.pop_back();
+    });
   }
 
   static void Characters(void* context, const xmlChar* text, int length) {
