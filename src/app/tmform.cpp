@@ -17,6 +17,7 @@
 #include "session/chosen_file.h"
 #include "app/control_cursos.h"
 #include "export/horalia_to_seneca.h"
+#include "export/problem_list.h"
 #include "forms/main_window_form.h"
 #include "import/seneca_to_horalia.h"
 #include "tables/working_folder.h"
@@ -178,11 +179,12 @@ bool TMForm::ChooseExistingFile() {
   return false;
 }
 
-void TMForm::EndOfRun(const QString& message) {
+void TMForm::EndOfRun(const QString& message, const QString& warning) {
   if (forcedExit_)
     ShowMessageClosingItself(this, message);
   else
     ShowMessage(this, message);
+  if (!warning.isEmpty()) ShowMessage(this, warning);
   if (state_.NumParametros == 2) close();
 }
 
@@ -212,7 +214,9 @@ void TMForm::BImportarClick() {
       return;
     }
     const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
-    EndOfRun(QString::fromStdString(exporting::EndOfRunMessage(summary)));
+    const std::optional<std::string> listWarning = exporting::KeepProblemListBeside(summary);
+    EndOfRun(QString::fromStdString(exporting::EndOfRunMessage(summary)),
+             QString::fromStdString(listWarning.value_or("")));
   });
 }
 

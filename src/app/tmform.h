@@ -97,9 +97,10 @@ class TMForm : public QWidget, public FrontEnd {
   // The file dialog and the existence test both runs start with. False when
   // no file exists at ArchivoXML ("No existe archivo" already shown).
   bool ChooseExistingFile();
-  // "Proceso finalizado" (importar adds what it could not carry), then in a
+  // "Proceso finalizado" (importar adds what it could not carry), then the
+  // warning naming the list of problems when importar left one, then in a
   // hosted launch the closing of the window.
-  void EndOfRun(const QString& message = QStringLiteral("Proceso finalizado"));
+  void EndOfRun(const QString& message = QStringLiteral("Proceso finalizado"), const QString& warning = {});
   void EndProgramWhenIdle();
 
   TMFormSetup setup_;

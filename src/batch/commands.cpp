@@ -9,6 +9,7 @@
 #include "batch/batch_front_end.h"
 #include "batch/table_summary.h"
 #include "export/horalia_to_seneca.h"
+#include "export/problem_list.h"
 #include "import/seneca_to_horalia.h"
 #include "tables/working_folder.h"
 #include "files/file_io.h"
@@ -74,19 +75,24 @@ int Importar(const Options& options, Console& console) {
   ProgramState state(WorkingFolderOf(options), frontEnd);
   state.ArchivoXML = FullPathUtf8(options.archivo);
   const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state);
+  if (options.informe) exporting::WriteProblemList(*options.informe, summary.Problems);
 
+  using exporting::CountProblems;
+  using exporting::Falta;
   console.out << "Profesores: " << summary.Teachers << "\n"
               << "Actividades escritas: " << summary.Activities << "\n"
-              << "Sesiones sin tramo hallado en DIASHORAST: " << summary.LessonsWithoutSlot << "\n"
+              << "Sesiones sin tramo hallado en DIASHORAST: " << CountProblems(summary.Problems, Falta::kTramo)
+              << "\n"
               << "Sesiones sin dependencia hallada en AULAT (se escribe el código de Horalia): "
-              << summary.LessonsWithoutRoom << "\n"
-              << "Sesiones sin unidad hallada en GRUPOST (guardias y otras tareas incluidas): "
-              << summary.LessonsWithoutUnit << "\n"
-              << "Sesiones sin materia hallada en ASIGNOMT (guardias y otras tareas incluidas): "
-              << summary.LessonsWithoutSubject << "\n";
+              << CountProblems(summary.Problems, Falta::kDependencia) << "\n"
+              << "Sesiones sin unidad hallada en GRUPOST: " << CountProblems(summary.Problems, Falta::kUnidad)
+              << "\n"
+              << "Sesiones sin materia hallada en ASIGNOMT: " << CountProblems(summary.Problems, Falta::kMateria)
+              << "\n";
   for (const std::string& line : exporting::EndOfRunLines(summary)) console.out << line << "\n";
-  console.out << "Documento para Séneca: " << files::PathText(summary.Output) << "\n"
-              << "Proceso finalizado\n";
+  console.out << "Documento para Séneca: " << files::PathText(summary.Output) << "\n";
+  if (options.informe) console.out << "Lista de problemas: " << files::PathText(*options.informe) << "\n";
+  console.out << "Proceso finalizado\n";
   return kExitOk;
 }
 

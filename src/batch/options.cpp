@@ -10,7 +10,7 @@ const char kUsage[] =
     "Uso:\n"
     "  transorvano-batch exportar ARCHIVO.xml [--niveles-anteriores] [--niveles NIVELES.csv]\n"
     "                                         [--forzar-salida] [--htemp CARPETA]\n"
-    "  transorvano-batch importar ARCHIVO.xml [--htemp CARPETA]\n"
+    "  transorvano-batch importar ARCHIVO.xml [--informe INFORME.csv] [--htemp CARPETA]\n"
     "  transorvano-batch --help | --version\n"
     "\n"
     "exportar  Transforma el documento de Séneca ARCHIVO.xml en las tablas de trabajo\n"
@@ -29,6 +29,10 @@ const char kUsage[] =
     "                         el archivo en los cursos que nombra.\n"
     "  --forzar-salida        Si falta algún NIVEL o CURSO, seguir igualmente (salida\n"
     "                         forzada: las unidades sin nivel llevarán NIV).\n"
+    "  --informe INFORME.csv  Lista de las sesiones de SOLUC con algún código que no está en\n"
+    "                         las tablas de trabajo, para revisarla antes de subir el\n"
+    "                         horario a Séneca: PROF;DIA;HORA;FALTA;CODIGO, una línea por\n"
+    "                         código (texto UTF-8; se escribe también si no hay ninguno).\n"
     "  --htemp CARPETA        Carpeta de trabajo; por omisión, C:\\HTEMP.\n"
     "  -h, --help             Muestra esta ayuda.\n"
     "  --version              Muestra la versión del programa.\n"
@@ -84,6 +88,9 @@ class Parser {
     } else if (word.name == "--niveles" && exportar) {
       Once(options.niveles.has_value(), word.name);
       options.niveles = files::PathFromText(Value(word));
+    } else if (word.name == "--informe" && !exportar) {
+      Once(options.informe.has_value(), word.name);
+      options.informe = files::PathFromText(Value(word));
     } else if (word.name == "--forzar-salida" && exportar) {
       TakeFlag(word, options.forzarSalida);
     } else if (word.name == "--niveles-anteriores" && exportar) {

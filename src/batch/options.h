@@ -26,6 +26,7 @@ struct Options {
   bool nivelesAnteriores = false;                  // --niveles-anteriores
   bool forzarSalida = false;                       // --forzar-salida
   std::optional<std::filesystem::path> htemp;      // --htemp CARPETA
+  std::optional<std::filesystem::path> informe;    // --informe INFORME.csv
 };
 
 // The command line is not one of the two forms of the usage text; the message

@@ -5,8 +5,8 @@
 
 #include "exchange/exchange_document.h"
 #include "export/horalia_to_seneca.h"
+#include "export/lesson_lookups.h"
 #include "tables/table.h"
-#include "tables/working_tables.h"
 #include "text/cp1252.h"
 
 namespace exporting {
@@ -14,24 +14,16 @@ namespace {
 
 // The values a lesson takes from a lookup: those of the match, or as many
 // empty texts when nothing matches, so that no lesson inherits another's.
-std::vector<std::string> ValuesOrEmpty(const std::vector<std::string>* found, std::size_t count,
-                                       long& unmatched) {
+std::vector<std::string> ValuesOrEmpty(const std::vector<std::string>* found, std::size_t count) {
   if (found) return *found;
-  ++unmatched;
   return std::vector<std::string>(count);
 }
 
 }  // namespace
 
-ActivityWriter::ActivityWriter(exchange::XmlDocument& doc, tables::MainWindowTables& components,
-                               CourseDates dates, ExportSummary& summary)
-    : doc_(doc),
-      dates_(std::move(dates)),
-      summary_(summary),
-      tramos_(components.wwTableTramos, "DIHO", {"DIA", "CODDIHO", "HORADESDE", "HORAHASTA"}),
-      aulas_(components.wwTableAulas, "ABREV", {"DEPCENTRO"}),
-      grupos_(components.wwTableGrupos, "ABREV", {"UNIDAD"}),
-      asignaturas_(components.wwTableNomAsg, "COD", {"OFERTAMATR", "CODLARGO"}) {}
+ActivityWriter::ActivityWriter(exchange::XmlDocument& doc, LessonLookups& lookups, CourseDates dates,
+                               ExportSummary& summary)
+    : doc_(doc), dates_(std::move(dates)), summary_(summary), lookups_(lookups) {}
 
 void ActivityWriter::WriteLesson(tables::TTable& soluc, exchange::XmlNode teacherGroup,
                                  long& activityNumber) {
@@ -42,12 +34,7 @@ void ActivityWriter::WriteLesson(tables::TTable& soluc, exchange::XmlNode teache
   ++activityNumber;
   ++summary_.Activities;
 
-  // DIHO is the day followed by the slot number: day 2, slot 3 is "23". HORA
-  // goes through a number so that a slot stored as "03" still finds "23".
-  const std::string slotKey = soluc.FieldByName("DIA").AsString() +
-                              std::to_string(soluc.FieldByName("HORA").AsInteger());
-  const std::vector<std::string> slot =
-      ValuesOrEmpty(tramos_.Find(slotKey), 4, summary_.LessonsWithoutSlot);
+  const std::vector<std::string> slot = ValuesOrEmpty(lookups_.Tramos.Find(SlotKey(soluc)), 4);
   const std::string& diaSemana = slot[0];
   const std::string& tramo = slot[1];
   const std::string& horaDesde = slot[2];
@@ -58,18 +45,15 @@ void ActivityWriter::WriteLesson(tables::TTable& soluc, exchange::XmlNode teache
   // A room Séneca does not know (no AULAT row, or no DEPCENTRO) keeps
   // Horalia's own code.
   const std::string aula = soluc.FieldByName("AULA").AsString();
-  std::string dependencia =
-      ValuesOrEmpty(aulas_.Find(aula), 1, summary_.LessonsWithoutRoom)[0];
+  std::string dependencia = ValuesOrEmpty(lookups_.Aulas.Find(aula), 1)[0];
   if (text::IsBlank(dependencia)) dependencia = aula;
   exchange::AppendDato(doc_, activity, "X_DEPENDENCIA", dependencia);
 
   const std::string codGrupo = soluc.FieldByName("CODGRUPO").AsString();
-  exchange::AppendDato(doc_, activity, "X_UNIDAD",
-                       ValuesOrEmpty(grupos_.Find(codGrupo), 1, summary_.LessonsWithoutUnit)[0]);
+  exchange::AppendDato(doc_, activity, "X_UNIDAD", ValuesOrEmpty(lookups_.Grupos.Find(codGrupo), 1)[0]);
 
   const std::string asig = soluc.FieldByName("ASIG").AsString();
-  const std::vector<std::string> subject =
-      ValuesOrEmpty(asignaturas_.Find(asig), 2, summary_.LessonsWithoutSubject);
+  const std::vector<std::string> subject = ValuesOrEmpty(lookups_.Asignaturas.Find(asig), 2);
   exchange::AppendDato(doc_, activity, "X_OFERTAMATRIG", subject[0]);
   exchange::AppendDato(doc_, activity, "X_MATERIAOMG", subject[1]);
 

@@ -8,16 +8,15 @@
 #include <string>
 
 #include "exchange/xml_document.h"
-#include "export/lookup_index.h"
 
 namespace tables {
 class TTable;
-struct MainWindowTables;
 }  // namespace tables
 
 namespace exporting {
 
 struct ExportSummary;
+struct LessonLookups;
 
 // The course dates written unchanged into every activity: F_INICIO and F_FIN
 // of the first CURSOACAD record.
@@ -28,11 +27,11 @@ struct CourseDates {
 
 class ActivityWriter {
  public:
-  // `components` must stay open while the writer is used; their lookup tables
-  // are read the first time a lesson needs them. Unmatched lookups are
-  // counted in `summary`.
-  ActivityWriter(exchange::XmlDocument& doc, tables::MainWindowTables& components,
-                 CourseDates dates, ExportSummary& summary);
+  // `lookups` must outlive the writer. Every activity written is counted in
+  // `summary`; what a lookup does not find is the check before upload's to
+  // list, not the writer's.
+  ActivityWriter(exchange::XmlDocument& doc, LessonLookups& lookups, CourseDates dates,
+                 ExportSummary& summary);
 
   // Writes the lesson at which `soluc` stands into `teacherGroup` as
   // ACTIVIDAD_<activityNumber> and advances the number, unless its DIA reads
@@ -44,10 +43,7 @@ class ActivityWriter {
   exchange::XmlDocument& doc_;
   CourseDates dates_;
   ExportSummary& summary_;
-  LazyLookup tramos_;       // DIHO -> DIA, CODDIHO, HORADESDE, HORAHASTA
-  LazyLookup aulas_;        // ABREV -> DEPCENTRO
-  LazyLookup grupos_;       // ABREV -> UNIDAD
-  LazyLookup asignaturas_;  // COD -> OFERTAMATR, CODLARGO
+  LessonLookups& lookups_;
 };
 
 }  // namespace exporting

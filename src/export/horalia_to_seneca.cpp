@@ -10,7 +10,9 @@
 #include "session/working_folder_lock.h"
 #include "exchange/exchange_document.h"
 #include "export/activity_record.h"
+#include "export/lesson_lookups.h"
 #include "export/run_accounting.h"
+#include "export/upload_check.h"
 #include "tables/table.h"
 #include "tables/tables_in_use.h"
 #include "tables/working_folder.h"
@@ -195,11 +197,12 @@ ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::pat
   exchange::SetRegistros(regulares, 1);
 
   components.OpenAll(summary);
-  ActivityWriter activities(doc, state.Tables, std::move(dates), summary);
+  LessonLookups lookups(state.Tables);
+  ActivityWriter activities(doc, lookups, std::move(dates), summary);
   WriteTeachers(state, regulares, activities, summary);
   exchange::SetRegistros(regulares, summary.Teachers);
-  summary.LessonsOfTeachersNotInProft =
-      CountLessonsOfTeachersNotInProft(state.Tables.wwTableProfesor, state.Tables.wwTableSoluc);
+  summary.Problems =
+      CheckLessonsBeforeUpload(state.Tables.wwTableSoluc, state.Tables.wwTableProfesor, lookups);
   components.CloseAll();
 
   summary.Output = OutputPathFor(files::PathFromText(state.ArchivoXML));

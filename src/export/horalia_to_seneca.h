@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "export/upload_check.h"
+
 class ProgramState;
 
 namespace exporting {
@@ -17,11 +19,10 @@ struct ExportSummary {
   std::filesystem::path Output;
   long Teachers = 0;
   long Activities = 0;
-  long LessonsWithoutSlot = 0;     // no DIASHORAST row for the day and slot
-  long LessonsWithoutRoom = 0;     // no AULAT row (the room code is written instead)
-  long LessonsWithoutUnit = 0;     // no GRUPOST row
-  long LessonsWithoutSubject = 0;  // no ASIGNOMT row
-  long LessonsOfTeachersNotInProft = 0;  // placed lessons no teacher of PROFT takes
+  // Every code of a placed lesson that matched nothing, in SOLUC's order; the
+  // run's counts of lessons without a slot, room, unit, subject or teacher
+  // are counts of this list (CountProblems).
+  std::vector<UploadProblem> Problems;
   // What the user must know of the run's input (course dates missing, a
   // table in an unknown code page), one line each.
   std::vector<std::string> Notices;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <unordered_set>
 
 #include "export/activity_record.h"
 #include "export/horalia_to_seneca.h"
@@ -10,20 +9,6 @@
 #include "text/cp1252.h"
 
 namespace exporting {
-
-long CountLessonsOfTeachersNotInProft(tables::TTable& profesor, tables::TTable& soluc) {
-  std::unordered_set<std::string> teachers;
-  for (profesor.First(); !profesor.Eof(); profesor.Next()) {
-    teachers.insert(profesor.FieldByName("ABREV").AsString());
-  }
-  soluc.SetFiltered(false);
-  long lessons = 0;
-  for (soluc.First(); !soluc.Eof(); soluc.Next()) {
-    if (soluc.FieldByName("DIA").AsInteger() == 0) continue;  // not placed: no lesson
-    if (!teachers.contains(soluc.FieldByName("PROF").AsString())) ++lessons;
-  }
-  return lessons;
-}
 
 std::vector<std::string> CourseDatesNotices(bool cursoAcadHasRecord, const CourseDates& dates) {
   if (!cursoAcadHasRecord) {
@@ -48,7 +33,7 @@ std::vector<std::string> CodePageNotices(const tables::TTable& table, const std:
 
 std::vector<std::string> EndOfRunLines(const ExportSummary& summary) {
   std::vector<std::string> lines = {"Sesiones de profesores que no están en PROFT: " +
-                                    std::to_string(summary.LessonsOfTeachersNotInProft)};
+                                    std::to_string(CountProblems(summary.Problems, Falta::kProfesor))};
   lines.insert(lines.end(), summary.Notices.begin(), summary.Notices.end());
   return lines;
 }

@@ -1,8 +1,8 @@
 // What a Horalia-to-Séneca run must tell its user besides the document it
-// wrote, so that nothing is lost without a word: the lessons that no teacher
-// of PROFT takes (they cannot reach Séneca), course dates that are missing
-// (every activity would reach Séneca without them), and tables whose code
-// page this program does not know.
+// wrote, so that nothing is lost without a word: course dates that are
+// missing (every activity would reach Séneca without them) and tables whose
+// code page this program does not know. The lessons whose codes matched
+// nothing are the check before upload's (upload_check.h).
 #pragma once
 
 #include <string>
@@ -15,11 +15,6 @@ class TTable;
 namespace exporting {
 
 struct CourseDates;
-
-// The lessons of `soluc` (DIA not 0) whose PROF is the ABREV of no record of
-// `profesor`, compared as the filter compares: exact text. Both tables open;
-// leaves `soluc` unfiltered.
-long CountLessonsOfTeachersNotInProft(tables::TTable& profesor, tables::TTable& soluc);
 
 // A line for CURSOACAD when it has no record or an empty date; none when the
 // dates are there.

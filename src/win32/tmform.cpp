@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "export/horalia_to_seneca.h"
+#include "export/problem_list.h"
 #include "files/file_io.h"
 #include "forms/main_window_form.h"
 #include "host/settings_file.h"
@@ -334,11 +335,12 @@ bool TMForm::ChooseExistingFile() {
   return false;
 }
 
-void TMForm::EndOfRun(const std::wstring& message) {
+void TMForm::EndOfRun(const std::wstring& message, const std::wstring& warning) {
   if (forcedExit_)
     ShowMessageClosingItself(window_.Get(), message);
   else
     ShowMessage(window_.Get(), message);
+  if (!warning.empty()) ShowMessage(window_.Get(), warning);
   if (state_.NumParametros == 2) Close();
 }
 
@@ -368,7 +370,8 @@ void TMForm::BImportarClick() {
       return;
     }
     const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
-    EndOfRun(Wide(exporting::EndOfRunMessage(summary)));
+    const std::optional<std::string> listWarning = exporting::KeepProblemListBeside(summary);
+    EndOfRun(Wide(exporting::EndOfRunMessage(summary)), Wide(listWarning.value_or("")));
   });
 }
 

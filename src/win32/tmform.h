@@ -86,9 +86,10 @@ class TMForm final : public FrontEnd {
   // The file dialog and the existence test both runs start with. False when
   // no file exists at ArchivoXML ("No existe archivo" already shown).
   bool ChooseExistingFile();
-  // "Proceso finalizado" (importar adds what it could not carry), then in a
+  // "Proceso finalizado" (importar adds what it could not carry), then the
+  // warning naming the list of problems when importar left one, then in a
   // hosted launch the closing of the window.
-  void EndOfRun(const std::wstring& message = L"Proceso finalizado");
+  void EndOfRun(const std::wstring& message = L"Proceso finalizado", const std::wstring& warning = {});
 
   TMFormSetup setup_;
   ProgramState state_;

@@ -377,9 +377,24 @@ void MainWindowTest::bothRunsInAPlainLaunchShareTheChosenFile() {
   // The end says what could not reach Séneca: this SOLUC has one lesson of a
   // teacher (XXX) whom PROFT does not list.
   answerer_->ExpectMessage(kDone + QStringLiteral("\n\nSesiones de profesores que no están en PROFT: 1"));
+  // Then, before anything is uploaded, where the list of those lessons is.
+  const QString list = sandbox_->SenecaFolder() + QStringLiteral("/ResultadoOrvanosmall_school.problemas.csv");
+  QString warning;
+  answerer_->Expect(QStringLiteral("list of problems"), [&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box);
+    warning = box->text();
+    box->accept();
+  });
   QTest::mouseClick(form.BImportar, Qt::LeftButton);
   QVERIFY(answerer_->Done());
   QVERIFY(QFile::exists(sandbox_->SenecaFolder() + QStringLiteral("/ResultadoOrvanosmall_school.xml")));
+  QVERIFY2(warning.startsWith(QStringLiteral("ATENCIÓN")) && warning.contains(list), qPrintable(warning));
+  QFile csv(list);
+  QVERIFY(csv.open(QIODevice::ReadOnly));
+  const QByteArray lines = csv.readAll();
+  QVERIFY2(lines.startsWith("\xEF\xBB\xBFPROF;DIA;HORA;FALTA;CODIGO\r\n"), lines.constData());
+  QVERIFY2(lines.contains(";profesor;XXX\r\n"), lines.constData());
   QVERIFY(form.isVisible());
   QCOMPARE(form.State().CodigoResultado, 1);
   form.close();

@@ -17,6 +17,8 @@
 
 #include "common/run_program.h"
 #include "common/scratch_folder.h"
+#include "common/soluc_table.h"
+#include "common/working_table_rows.h"
 
 namespace {
 
@@ -252,6 +254,7 @@ TEST_F(BatchTool, UsageErrorsExitTwoWithTheUsage) {
       {"option of the other command", {"importar", "a.xml", "--niveles", "n.csv"}},
       {"recovering levels in importar", {"importar", "a.xml", "--niveles-anteriores"}},
       {"a value for a flag", {"exportar", "a.xml", "--niveles-anteriores=si"}},
+      {"list of problems asked of exportar", {"exportar", "a.xml", "--informe", "i.csv"}},
       {"option without its value", {"exportar", "a.xml", "--htemp"}},
       {"unknown option", {"exportar", "a.xml", "--rapido"}},
   };
@@ -262,7 +265,8 @@ TEST_F(BatchTool, UsageErrorsExitTwoWithTheUsage) {
   }
   const ProgramRun help = Batch({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("transorvano-batch importar ARCHIVO.xml [--htemp CARPETA]"), std::string::npos);
+  EXPECT_NE(help.out.find("transorvano-batch importar ARCHIVO.xml [--informe INFORME.csv] [--htemp CARPETA]"),
+            std::string::npos);
   const ProgramRun version = Batch({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("transorvano-batch 1.", 0), 0u) << version.out;
@@ -447,6 +451,76 @@ TEST_F(BatchTool, DocumentAndFolderNamedOutsideAnyCodePage) {
   ASSERT_EQ(importar.exitCode, 0) << importar.err;
   EXPECT_TRUE(fs::exists(root_ / u8"ResultadoOrvanoŁódź.xml"));
   EXPECT_NE(importar.out.find("ResultadoOrvanoŁódź.xml"), std::string::npos) << importar.out;
+}
+
+// The lines of a problem list as python's csv module reads them, one field
+// after another separated by "|".
+constexpr const char kReadProblemList[] = R"(
+import csv, sys
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
+    for row in csv.reader(f, delimiter=';'):
+        print('|'.join(row))
+)";
+
+// A SOLUC with one unknown room, unit, subject, slot and teacher, a duty
+// without room or unit, a lesson found everywhere and one not placed: the
+// list names exactly the five, in SOLUC's order, as a spreadsheet reads it.
+TEST_F(BatchTool, ImportarInformeListsEveryCodeThatMatchedNothing) {
+  WriteWorkingTable(Htemp(), "CURSOACAD", {{{"CURSOANNO", "2026"}, {"F_INICIO", "15/09/2026"}, {"F_FIN", "22/06/2027"}}});
+  WriteWorkingTable(Htemp(), "PROFT", {{{"ABREV", "GAR\xC7"}, {"X_EMPLEADO", "1001"}}});
+  WriteWorkingTable(Htemp(), "AULAT", {{{"ABREV", "A1"}, {"DEPCENTRO", "12631"}}});
+  WriteWorkingTable(Htemp(), "GRUPOST", {{{"ABREV", "1A"}, {"UNIDAD", "650543"}}});
+  WriteWorkingTable(Htemp(), "ASIGNOMT", {{{"COD", "LENG"}, {"CODLARGO", "62645"}}, {{"COD", "GUAR"}, {"CODLARGO", "25"}}});
+  WriteWorkingTable(Htemp(), "DIASHORAST", {{{"DIHO", "11"}, {"DIA", "1"}, {"CODDIHO", "7001"}},
+                                            {{"DIHO", "23"}, {"DIA", "2"}, {"CODDIHO", "7002"}}});
+  const auto lesson = [](const char* prof, const char* dia, const char* hora, const char* aula,
+                         const char* codGrupo, const char* asig) {
+    return TableRow{{"PROF", prof}, {"DIA", dia}, {"HORA", hora}, {"AULA", aula}, {"CODGRUPO", codGrupo}, {"ASIG", asig}};
+  };
+  WriteSoluc(Htemp(), DayHourType::kNumeric,
+             {lesson("GAR\xC7", "1", "1", "A1", "1A", "LENG"),     // found everywhere
+              lesson("GAR\xC7", "1", "1", "LAB;", "1A", "LENG"),   // unknown room
+              lesson("GAR\xC7", "2", "3", "A1", "9Z", "LENG"),     // unknown unit
+              lesson("GAR\xC7", "2", "3", "A1", "1A", "FRAN"),     // unknown subject
+              lesson("GAR\xC7", "5", "4", "A1", "1A", "LENG"),     // unknown slot
+              lesson("XYZ", "1", "1", "A1", "1A", "LENG"),         // unknown teacher
+              lesson("GAR\xC7", "2", "3", "", "", "GUAR"),         // duty: blank codes
+              lesson("XYZ", "0", "1", "ZZ", "ZZ", "ZZ")});         // not placed
+  const fs::path informe = root_ / "revisar.csv";
+
+  const ProgramRun run =
+      Batch({"importar", Document().string(), "--informe", informe.string(), "--htemp", Htemp().string()}, kSamples);
+
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(LastLine(run.out), "Proceso finalizado");
+  EXPECT_NE(run.out.find("Actividades escritas: 6\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nSesiones sin unidad hallada en GRUPOST: 1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nSesiones de profesores que no están en PROFT: 1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Lista de problemas: " + informe.string()), std::string::npos) << run.out;
+  EXPECT_EQ(ReadBytes(informe),
+            "\xEF\xBB\xBFPROF;DIA;HORA;FALTA;CODIGO\r\n"
+            "GAR\xC3\x87;1;1;dependencia;\"LAB;\"\r\n"
+            "GAR\xC3\x87;2;3;unidad;9Z\r\n"
+            "GAR\xC3\x87;2;3;materia;FRAN\r\n"
+            "GAR\xC3\x87;5;4;tramo;54\r\n"
+            "XYZ;1;1;profesor;XYZ\r\n");
+#ifndef _WIN32  // under Wine a Windows program cannot read a Linux program's answer
+  EXPECT_EQ(Python(kReadProblemList, {informe.string()}),
+            "PROF|DIA|HORA|FALTA|CODIGO\n"
+            "GAR\xC3\x87|1|1|dependencia|LAB;\n"
+            "GAR\xC3\x87|2|3|unidad|9Z\n"
+            "GAR\xC3\x87|2|3|materia|FRAN\n"
+            "GAR\xC3\x87|5|4|tramo|54\n"
+            "XYZ|1|1|profesor|XYZ\n");
+#endif
+
+  // With nothing to mend the list is still written, header alone, so that a
+  // script can rely on finding it.
+  WriteSoluc(Htemp(), DayHourType::kNumeric, {lesson("GAR\xC7", "1", "1", "A1", "1A", "LENG")});
+  const ProgramRun clean =
+      Batch({"importar", Document().string(), "--informe", informe.string(), "--htemp", Htemp().string()}, kSamples);
+  ASSERT_EQ(clean.exitCode, 0) << clean.err;
+  EXPECT_EQ(ReadBytes(informe), "\xEF\xBB\xBFPROF;DIA;HORA;FALTA;CODIGO\r\n");
 }
 
 TEST_F(BatchTool, ImportarWithoutCursoacadWritesNothing) {

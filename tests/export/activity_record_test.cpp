@@ -121,10 +121,13 @@ TEST_P(LessonStep, EachLessonBecomesOneActivity) {
 
   EXPECT_EQ(summary.Teachers, 1);
   EXPECT_EQ(summary.Activities, static_cast<long>(written));
-  EXPECT_EQ(summary.LessonsWithoutSlot, 1);
-  EXPECT_EQ(summary.LessonsWithoutRoom, 3);  // ZZ9, ab1 and the lesson without room
-  EXPECT_EQ(summary.LessonsWithoutUnit, 2);  // 1a and the duty without unit
-  EXPECT_EQ(summary.LessonsWithoutSubject, 1);
+  // A blank room or unit is no problem: duties carry none. P2's lessons are
+  // checked too, though no activity carries them.
+  EXPECT_EQ(CountProblems(summary.Problems, Falta::kTramo), 1);
+  EXPECT_EQ(CountProblems(summary.Problems, Falta::kDependencia), 3);  // ZZ9, ab1 and P2's OTRA
+  EXPECT_EQ(CountProblems(summary.Problems, Falta::kProfesor), 2);     // P2's two
+  EXPECT_EQ(CountProblems(summary.Problems, Falta::kUnidad), 1);       // 1a
+  EXPECT_EQ(CountProblems(summary.Problems, Falta::kMateria), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndHourStored, LessonStep,

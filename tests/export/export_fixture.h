@@ -27,6 +27,7 @@
 #include "common/other_process.h"
 #include "common/run_program.h"
 #include "common/scratch_folder.h"
+#include "common/soluc_table.h"
 #include "common/working_table_rows.h"
 
 namespace exporting::testing {
@@ -47,41 +48,6 @@ class NoDialogFrontEnd : public FrontEnd {
   std::vector<bool> hourglass;  // every change, in order
   int closes = 0;
 };
-
-// How SOLUC stores DIA and HORA: Horalia may use numbers or digits in text.
-enum class DayHourType { kNumeric, kText };
-
-// Writes a SOLUC of PROF, DIA, HORA, AULA, CODGRUPO, ASIG, TAREA. With
-// numeric DIA and HORA the rows' digits are stored as numbers.
-inline void WriteSoluc(const std::filesystem::path& folder, DayHourType type,
-                       const std::vector<Row>& rows, const std::string& fileName = "SOLUC.DBF") {
-  using tables::TFieldType;
-  tables::TTable soluc;
-  soluc.SetDatabaseName(folder.string());
-  soluc.SetTableName(fileName);
-  soluc.SetTableType(tables::TTableType::ttDBase);
-  soluc.FieldDefs.Clear();
-  soluc.FieldDefs.Add("PROF", TFieldType::ftString, 4);
-  const bool numeric = type == DayHourType::kNumeric;
-  soluc.FieldDefs.Add("DIA", numeric ? TFieldType::ftInteger : TFieldType::ftString, numeric ? 0 : 2);
-  soluc.FieldDefs.Add("HORA", numeric ? TFieldType::ftInteger : TFieldType::ftString, numeric ? 0 : 2);
-  soluc.FieldDefs.Add("AULA", TFieldType::ftString, 4);
-  soluc.FieldDefs.Add("CODGRUPO", TFieldType::ftString, 4);
-  soluc.FieldDefs.Add("ASIG", TFieldType::ftString, 4);
-  soluc.FieldDefs.Add("TAREA", TFieldType::ftString, 4);
-  soluc.CreateTable();
-  soluc.SetActive(true);
-  for (const Row& row : rows) {
-    soluc.Append();
-    for (const auto& [field, value] : row) {
-      const bool number = numeric && (field == "DIA" || field == "HORA");
-      if (number) soluc.FieldByName(field).SetAsInteger(std::stoi(value));
-      else soluc.FieldByName(field).SetAsString(value);
-    }
-    soluc.Post();
-  }
-  soluc.SetActive(false);
-}
 
 // The template the tests use, as Séneca's import expects it: ISO-8859-1, a
 // root with attributes, a group of its own, a comment and a processing

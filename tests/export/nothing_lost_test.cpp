@@ -127,7 +127,7 @@ TEST(SolucOfAnyCodePage, GivesTheSameActivities) {
     const std::vector<exchange::XmlNode> activities = Activities(teachers[0]);
     ASSERT_EQ(activities.size(), expected.size()) << c.name;
     for (std::size_t a = 0; a < activities.size(); ++a) EXPECT_EQ(DatoTexts(activities[a]), expected[a]) << c.name;
-    EXPECT_EQ(summary.LessonsOfTeachersNotInProft, 0) << c.name;
+    EXPECT_TRUE(summary.Problems.empty()) << c.name;
     EXPECT_TRUE(summary.Notices.empty()) << c.name << ": " << summary.Notices.front();
   }
 }
@@ -148,7 +148,7 @@ TEST(LessonsOfTeachersNotInProft, AreCountedOnTheEndOfRunLine) {
   const ExportSummary summary = school.Run();
 
   EXPECT_EQ(summary.Activities, 1);
-  EXPECT_EQ(summary.LessonsOfTeachersNotInProft, 4);
+  EXPECT_EQ(CountProblems(summary.Problems, Falta::kProfesor), 4);
   EXPECT_EQ(EndOfRunLines(summary), (std::vector<std::string>{"Sesiones de profesores que no están en PROFT: 4"}));
 }
 

@@ -48,6 +48,8 @@ wait_until() {
 
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1; }
 window_shows() { [ -n "$(window "$1")" ]; }
+# A message box of ours other than the window $1 (the one just answered).
+another_message_than() { local w; w=$(window '^TransOrvanoSeneca$'); [ -n "$w" ] && [ "$w" != "$1" ]; }
 reported() { grep -q "^$1=" "$case_dir/informe.txt" 2>/dev/null; }
 report() { sed -n "s/^$1=//p" "$case_dir/informe.txt" | tr -d '\r'; }
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
@@ -201,13 +203,23 @@ case_forced_exit_ends_with_one() {
 case_importar_after_it_writes_the_result() {
   cp "$data/hardening/SOLUC.DBF" "$htemp/SOLUC.DBF"
   rm -f "$htemp/seneca/ResultadoOrvanosmall_school.xml"
+  rm -f "$htemp/seneca/ResultadoOrvanosmall_school.problemas.csv"
   start_case importar importar
   choose_school
+  wait_until "«Proceso finalizado»" window_shows '^TransOrvanoSeneca$' || return 1
+  local finalizado
+  finalizado=$(window '^TransOrvanoSeneca$')
   keys_to '^TransOrvanoSeneca$' '<Return>'  # "Proceso finalizado"
+  # This SOLUC has a room and a teacher the tables lack: a second message
+  # says where their list is, before the window closes.
+  wait_until "el aviso de la lista de problemas" another_message_than "$finalizado" || return 1
+  keys_to '^TransOrvanoSeneca$' '<Return>'
   expect_code 1 && expect_ini_with 1
   local result=$htemp/seneca/ResultadoOrvanosmall_school.xml
   [ -s "$result" ] || { fail "no está $result"; return 1; }
   xmllint --noout "$result" || fail "$result no está bien formado"
+  local list=$htemp/seneca/ResultadoOrvanosmall_school.problemas.csv
+  grep -q ';profesor;XXX' "$list" || fail "la lista $list no nombra al profesor XXX"
 }
 
 run_case case_unknown_word_shows_inside_and_writes_zero

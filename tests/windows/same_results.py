@@ -179,13 +179,17 @@ class SameResults(unittest.TestCase):
                 (folder / "HTEMP" / f"{table}.DBF").write_bytes(content)
             shutil.copy(SAMPLES / "SOLUC.DBF", folder / "HTEMP")
 
+        # The list of problems is named so that it is gathered with the
+        # document and compared byte for byte too.
         results = self.run_both("sample", prepare_importar,
-                                ["importar", "ExportacionHorarios.xml", "--htemp", "HTEMP"])
+                                ["importar", "ExportacionHorarios.xml", "--htemp", "HTEMP",
+                                 "--informe", "ResultadoOrvanoExportacionHorarios.problemas.csv"])
         self.assert_same_outcome(results, "sample school, importar")
         self.assertEqual(results[0][0][0], 0, f"importar: {results[0][0]}")
         linux, windows = (documents for _, _, documents in results)
-        self.assertEqual(list(linux), ["ResultadoOrvanoExportacionHorarios.xml"])
-        self.assertEqual(linux, windows, "the document for Séneca differs between the two systems")
+        self.assertEqual(sorted(linux), ["ResultadoOrvanoExportacionHorarios.problemas.csv",
+                                         "ResultadoOrvanoExportacionHorarios.xml"])
+        self.assertEqual(linux, windows, "the document for Séneca or the list differs between the two systems")
 
     def test_every_spoilt_document_ends_alike_in_exportar(self):
         for document in sorted(BAD.glob("*.xml")):
