@@ -75,7 +75,7 @@ int Importar(const Options& options, Console& console) {
   ProgramState state(WorkingFolderOf(options), frontEnd);
   state.ArchivoXML = FullPathUtf8(options.archivo);
   const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state);
-  if (options.informe) exporting::WriteProblemList(*options.informe, summary.Problems);
+  if (options.informe) exporting::WriteProblemList(*options.informe, summary);
 
   using exporting::CountProblems;
   using exporting::Falta;

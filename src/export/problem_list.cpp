@@ -62,8 +62,12 @@ std::string ProblemListCsv(const std::vector<UploadProblem>& problems) {
   return csv;
 }
 
-void WriteProblemList(const std::filesystem::path& file, const std::vector<UploadProblem>& problems) {
-  exchange::ReplaceDocumentFile(file, ProblemListCsv(problems));
+void WriteProblemList(const std::filesystem::path& file, const ExportSummary& summary) {
+  try {
+    exchange::ReplaceDocumentFile(file, ProblemListCsv(summary.Problems));
+  } catch (const UserError& e) {
+    throw UserError(DocumentSavedPrefix(summary) + e.what());
+  }
 }
 
 std::filesystem::path ProblemListPathFor(const std::filesystem::path& output) {
@@ -80,11 +84,7 @@ std::optional<std::string> KeepProblemListBeside(const ExportSummary& summary) {
     RemoveStaleList(summary, list);
     return std::nullopt;
   }
-  try {
-    WriteProblemList(list, summary.Problems);
-  } catch (const UserError& e) {
-    throw UserError(DocumentSavedPrefix(summary) + e.what());
-  }
+  WriteProblemList(list, summary);
   return ListMessage(summary, list);
 }
 

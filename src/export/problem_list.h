@@ -23,10 +23,11 @@ struct ExportSummary;
 // line end is quoted, its quotes doubled.
 std::string ProblemListCsv(const std::vector<UploadProblem>& problems);
 
-// Writes the list to `file` at once: the old file or the new one, never half.
-// Written with the header alone when there are no problems, so that a script
-// can rely on it. Throws UserError naming the file.
-void WriteProblemList(const std::filesystem::path& file, const std::vector<UploadProblem>& problems);
+// Writes the list of the run `summary` to `file` at once: the old file or
+// the new one, never half. Written with the header alone when there are no
+// problems, so that a script can rely on it. Throws UserError naming the file
+// and saying that the document itself was saved.
+void WriteProblemList(const std::filesystem::path& file, const ExportSummary& summary);
 
 // Where the desktop programs keep the list of a document for Séneca: beside
 // it, "ResultadoOrvanocentro.problemas.csv" for "ResultadoOrvanocentro.xml".

@@ -521,6 +521,16 @@ TEST_F(BatchTool, ImportarInformeListsEveryCodeThatMatchedNothing) {
       Batch({"importar", Document().string(), "--informe", informe.string(), "--htemp", Htemp().string()}, kSamples);
   ASSERT_EQ(clean.exitCode, 0) << clean.err;
   EXPECT_EQ(ReadBytes(informe), "\xEF\xBB\xBFPROF;DIA;HORA;FALTA;CODIGO\r\n");
+
+  // A list that cannot be written (a folder in its place) ends with an error
+  // that says the document was written all the same.
+  fs::remove(informe);
+  fs::create_directory(informe);
+  const ProgramRun blocked =
+      Batch({"importar", Document().string(), "--informe", informe.string(), "--htemp", Htemp().string()}, kSamples);
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_NE(blocked.err.find("El documento para Séneca se ha guardado en"), std::string::npos) << blocked.err;
+  EXPECT_NE(blocked.err.find("revisar.csv"), std::string::npos) << blocked.err;
 }
 
 TEST_F(BatchTool, ImportarWithoutCursoacadWritesNothing) {
