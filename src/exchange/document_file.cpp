@@ -17,6 +17,16 @@ namespace {
                   ". Si el archivo ya existía, queda como estaba.");
 }
 
+// One step of a save; a refusal of the system becomes the message naming the file.
+template <typename Step>
+void SavingStep(const std::filesystem::path& target, Step step) {
+  try {
+    step();
+  } catch (const std::system_error& e) {
+    ThrowWriteError(target, files::SystemErrorText(e.code()));
+  }
+}
+
 }  // namespace
 
 std::string ReadDocumentFile(const std::filesystem::path& file) {
@@ -27,13 +37,19 @@ std::string ReadDocumentFile(const std::filesystem::path& file) {
   }
 }
 
-void ReplaceDocumentFile(const std::filesystem::path& target, std::string_view bytes) {
+DocumentFileWriter::DocumentFileWriter(const std::filesystem::path& target) : target_(target) {
   if (!target.has_filename()) ThrowWriteError(target, "la ruta no nombra un archivo");
-  try {
-    files::ReplaceAtomically(target, bytes);
-  } catch (const std::system_error& e) {
-    ThrowWriteError(target, files::SystemErrorText(e.code()));
-  }
+  SavingStep(target, [&] { replacement_ = std::make_unique<files::AtomicReplacement>(target); });
+}
+
+DocumentFileWriter::~DocumentFileWriter() = default;
+
+void DocumentFileWriter::Write(std::string_view bytes) {
+  SavingStep(target_, [&] { replacement_->Write(bytes); });
+}
+
+void DocumentFileWriter::Commit() {
+  SavingStep(target_, [&] { replacement_->Commit(); });
 }
 
 }  // namespace exchange

@@ -53,4 +53,24 @@ void AppendDato(XmlDocument& doc, XmlNode group, std::string_view name, std::str
   group.AppendChild(dato);
 }
 
+void WriteGroupStart(XmlWriter& out, std::string_view seq, std::optional<long> registros, bool empty) {
+  const std::string seqText = XmlTextFromCp1252(seq);
+  if (registros) {
+    const std::string count = std::to_string(*registros);
+    out.StartTag("grupo_datos", {{"seq", seqText}, {"registros", count}}, empty);
+  } else {
+    out.StartTag("grupo_datos", {{"seq", seqText}}, empty);
+  }
+}
+
+void WriteGroupEnd(XmlWriter& out) { out.EndTag("grupo_datos"); }
+
+void WriteDato(XmlWriter& out, std::string_view name, std::string_view cp1252Value) {
+  const std::string nameText = XmlTextFromCp1252(name);
+  out.StartTag("dato", {{"nombre_dato", nameText}}, cp1252Value.empty());
+  if (cp1252Value.empty()) return;
+  out.Text(XmlTextFromCp1252(cp1252Value));
+  out.EndTag("dato");
+}
+
 }  // namespace exchange

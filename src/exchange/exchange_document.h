@@ -1,6 +1,7 @@
 // The exchange document rules: how the steps find groups and records of a
 // Séneca document, which records they skip, and how a field's text is taken;
-// and how the Horalia-to-Séneca run writes groups and fields.
+// and how the Horalia-to-Séneca run writes groups and fields, into a loaded
+// document or straight out to a file.
 //
 //   <SERVICIO><BLOQUE_DATOS>
 //     <grupo_datos seq="MATERIAS" registros="N">          a group
@@ -12,11 +13,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exchange/xml_document.h"
+#include "exchange/xml_writer.h"
 
 namespace exchange {
 
@@ -54,5 +57,14 @@ void SetRegistros(XmlNode group, long count);
 // A field: `<dato nombre_dato="name">value</dato>` appended to `group`; an
 // empty value gives an element without text. The value is not trimmed.
 void AppendDato(XmlDocument& doc, XmlNode group, std::string_view name, std::string_view cp1252Value);
+
+// Writing straight out, for an output too large to build in memory first: the
+// same groups and fields, as text through a writer of the output's encoding.
+// A group's start tag, seq first and then `registros` when given; an `empty`
+// group is closed at once (<grupo_datos seq="..."/>) and takes no end tag.
+void WriteGroupStart(XmlWriter& out, std::string_view seq, std::optional<long> registros, bool empty = false);
+void WriteGroupEnd(XmlWriter& out);
+// A field as AppendDato makes it.
+void WriteDato(XmlWriter& out, std::string_view name, std::string_view cp1252Value);
 
 }  // namespace exchange

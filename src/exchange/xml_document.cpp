@@ -28,18 +28,6 @@ namespace {
 constexpr const char* kCheckDocumentAdvice =
     "Compruebe que es un documento de intercambio completo y sin modificar.";
 
-// Windows-1252 text as XML content. The control characters XML 1.0 cannot
-// carry at all, not even as references, become "?" like any other character
-// the document cannot hold, so the saved file stays readable.
-std::string ToXmlUtf8(std::string_view cp1252) {
-  std::string safe(cp1252);
-  for (char& c : safe) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') c = '?';
-  }
-  return text::Cp1252ToUtf8(safe);
-}
-
 std::vector<XmlNode> Handles(XmlTree& tree, const std::vector<NodeId>& ids) {
   std::vector<XmlNode> nodes;
   nodes.reserve(ids.size());
@@ -52,6 +40,21 @@ bool IsAncestorOrSelf(const XmlTree& tree, NodeId candidate, NodeId node) {
     if (node == candidate) return true;
   }
   return false;
+}
+
+// The document written to the file as it is made, replaced at the end; see
+// XmlDocument::SaveWithChildren.
+void SaveTree(const XmlTree& tree, const XmlDeclaration& declaration, const std::filesystem::path& file,
+              NodeId openElement, const std::function<void(XmlWriter&)>& writeChildren) {
+  XmlWriter out(declaration.encoding, files::PathText(file));
+  DocumentFileWriter target(file);
+  out.SendTo([&](std::string_view bytes) { target.Write(bytes); });
+  XmlTreeWriter document(tree, out, openElement);
+  document.WriteStart(declaration);
+  writeChildren(out);
+  document.WriteRest();
+  out.Flush();
+  target.Commit();
 }
 
 }  // namespace
@@ -92,13 +95,13 @@ void XmlNode::SetText(std::string_view cp1252) {
   XmlTree& tree = Tree();
   tree.RemoveChildren(id_);
   if (cp1252.empty()) return;
-  tree.Append(id_, tree.Add(NodeKind::kText, {}, ToXmlUtf8(cp1252)));
+  tree.Append(id_, tree.Add(NodeKind::kText, {}, XmlTextFromCp1252(cp1252)));
 }
 
 void XmlNode::SetAttribute(std::string_view name, std::string_view cp1252) {
   const std::string utf8Name = text::Cp1252ToUtf8(name);
   if (utf8Name.empty()) throw std::invalid_argument("XmlNode::SetAttribute: empty name");
-  Tree().SetAttribute(id_, utf8Name, ToXmlUtf8(cp1252));
+  Tree().SetAttribute(id_, utf8Name, XmlTextFromCp1252(cp1252));
 }
 
 std::string XmlNode::Attribute(std::string_view name) const {
@@ -167,7 +170,16 @@ XmlNode XmlDocument::CreateElement(std::string_view name) {
 }
 
 void XmlDocument::Save(const std::filesystem::path& file) const {
-  ReplaceDocumentFile(file, WriteXml(content_->tree, content_->declaration, files::PathText(file)));
+  SaveTree(content_->tree, content_->declaration, file, kNoNode, [](XmlWriter&) {});
+}
+
+void XmlDocument::SaveWithChildren(const std::filesystem::path& file, XmlNode element,
+                                   const std::function<void(XmlWriter&)>& writeChildren) const {
+  const XmlTree& tree = content_->tree;
+  if (element.tree_ != &tree || !IsAncestorOrSelf(tree, XmlTree::kDocumentNode, element.id_)) {
+    throw std::invalid_argument("XmlDocument::SaveWithChildren: element outside the document");
+  }
+  SaveTree(tree, content_->declaration, file, element.id_, writeChildren);
 }
 
 std::string XmlDocument::ToBytes() const {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 namespace exchange {
 
 class XmlTree;
+class XmlWriter;
 
 // A handle on an element of an XmlDocument. Cheap to copy; valid while its
 // document lives. A default-constructed handle is "no node".
@@ -56,6 +58,7 @@ class XmlNode {
   void AppendChild(XmlNode child);
 
  private:
+  friend class XmlDocument;
   XmlTree& Tree() const;
 
   XmlTree* tree_ = nullptr;
@@ -99,6 +102,15 @@ class XmlDocument {
   // names the file. The declaration and encoding of the loaded document are
   // kept; characters that encoding cannot hold become character references.
   void Save(const std::filesystem::path& file) const;
+  // Save for a document whose new content is too large to build in memory
+  // first: the document as Save writes it, with what `writeChildren` writes
+  // through the writer placed at the end of `element`'s content, as its last
+  // children (`element` gets a start and an end tag even if nothing is
+  // written). The bytes reach the file as they are made, but the file is
+  // replaced only once `writeChildren` has returned: whatever it throws
+  // leaves the old file and no temporary file. `element` must be in the tree.
+  void SaveWithChildren(const std::filesystem::path& file, XmlNode element,
+                        const std::function<void(XmlWriter&)>& writeChildren) const;
 
   // The document serialised as Save would write it (for tests).
   std::string ToBytes() const;

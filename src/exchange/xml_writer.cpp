@@ -3,14 +3,20 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 #include "files/file_io.h"
+#include "text/cp1252.h"
 #include "text/user_error.h"
 
 namespace exchange {
 namespace {
 
-enum class Encoding { kUtf8, kLatin1, kLatin9, kWindows1252, kAscii };
+using Encoding = XmlWriter::Encoding;
+
+// Bytes gather up to about this many before they go to the sink: few writes,
+// little memory.
+constexpr std::size_t kSendSize = 256 * 1024;
 
 // Upper case without the separators that spellings of a name differ by.
 std::string Canonical(std::string_view name) {
@@ -88,52 +94,6 @@ char32_t NextCharacter(std::string_view utf8, std::size_t& pos) {
   return c;
 }
 
-// The output bytes, taking UTF-8 and writing it in the document's encoding.
-class EncodedOutput {
- public:
-  explicit EncodedOutput(Encoding encoding) : encoding_(encoding) {}
-
-  void Write(std::string_view utf8) {
-    if (encoding_ == Encoding::kUtf8) {
-      bytes_ += utf8;
-      return;
-    }
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-      const std::size_t start = pos;
-      while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
-      bytes_.append(utf8.substr(start, pos - start));
-      if (pos == utf8.size()) break;
-      const char32_t c = NextCharacter(utf8, pos);
-      if (const auto byte = SingleByte(encoding_, c)) {
-        bytes_ += static_cast<char>(*byte);
-      } else {
-        bytes_ += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
-      }
-    }
-  }
-
-  std::string Take() { return std::move(bytes_); }
-
- private:
-  Encoding encoding_;
-  std::string bytes_;
-};
-
-// Writes the text with each character that has a replacement replaced.
-template <typename Replacement>
-void WriteEscaped(EncodedOutput& out, std::string_view text, Replacement replacement) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (const char* escaped = replacement(text[i])) {
-      out.Write(text.substr(start, i - start));
-      out.Write(escaped);
-      start = i + 1;
-    }
-  }
-  out.Write(text.substr(start));
-}
-
 const char* TextEscape(char c) {
   switch (c) {
     case '<': return "&lt;";
@@ -155,122 +115,221 @@ const char* AttributeEscape(char c) {
 
 bool IsNamespaceDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
 
-class TreeWriter {
- public:
-  TreeWriter(const XmlTree& tree, Encoding encoding) : tree_(tree), out_(encoding) {}
-
-  std::string Write(const XmlDeclaration& declaration) {
-    out_.Write("<?xml version=\"" + declaration.version + "\" encoding=\"" + declaration.encoding + "\"");
-    if (declaration.standalone) out_.Write(*declaration.standalone ? " standalone=\"yes\"" : " standalone=\"no\"");
-    out_.Write("?>\n");
-    for (NodeId top = tree_.FirstChild(XmlTree::kDocumentNode); top != kNoNode; top = tree_.NextSibling(top)) {
-      WriteSubtree(top);
-      out_.Write("\n");
-    }
-    return out_.Take();
-  }
-
- private:
-  bool HasChildren(NodeId node) const { return tree_.FirstChild(node) != kNoNode; }
-
-  // Depth first without recursion, so that nesting depth costs no stack.
-  void WriteSubtree(NodeId top) {
-    NodeId node = top;
-    while (true) {
-      Open(node);
-      if (tree_.Kind(node) == NodeKind::kElement && HasChildren(node)) {
-        node = tree_.FirstChild(node);
-        continue;
-      }
-      while (true) {
-        if (tree_.Kind(node) == NodeKind::kElement && HasChildren(node)) Close(node);
-        if (node == top) return;
-        if (tree_.NextSibling(node) != kNoNode) {
-          node = tree_.NextSibling(node);
-          break;
-        }
-        node = tree_.Parent(node);
-      }
-    }
-  }
-
-  void Open(NodeId node) {
-    const std::string_view value = tree_.Value(node);
-    switch (tree_.Kind(node)) {
-      case NodeKind::kElement:
-        out_.Write("<");
-        out_.Write(tree_.Name(node));
-        WriteAttributes(node, true);
-        WriteAttributes(node, false);
-        out_.Write(HasChildren(node) ? ">" : "/>");
-        break;
-      case NodeKind::kText: WriteEscaped(out_, value, TextEscape); break;
-      case NodeKind::kCData: WriteCData(value); break;
-      case NodeKind::kComment:
-        out_.Write("<!--");
-        out_.Write(value);
-        out_.Write("-->");
-        break;
-      case NodeKind::kProcessingInstruction:
-        out_.Write("<?");
-        out_.Write(tree_.Name(node));
-        out_.Write(value);
-        out_.Write("?>");
-        break;
-      case NodeKind::kDocumentType: out_.Write(value); break;
-      case NodeKind::kDocument: break;
-    }
-  }
-
-  void Close(NodeId element) {
-    out_.Write("</");
-    out_.Write(tree_.Name(element));
-    out_.Write(">");
-  }
-
-  // Namespace declarations first, then the other attributes, each group in
-  // the order the attributes were set.
-  void WriteAttributes(NodeId element, bool namespaceDeclarations) {
-    for (auto a = tree_.FirstAttribute(element); a != kNoNode; a = tree_.NextAttribute(a)) {
-      if (IsNamespaceDeclaration(tree_.AttributeName(a)) != namespaceDeclarations) continue;
-      out_.Write(" ");
-      out_.Write(tree_.AttributeName(a));
-      out_.Write("=\"");
-      WriteEscaped(out_, tree_.AttributeValue(a), AttributeEscape);
-      out_.Write("\"");
-    }
-  }
-
-  // A section cannot hold its own end marker: text holding "]]>" is split
-  // into two sections between "]]" and ">".
-  void WriteCData(std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t end = text.find("]]>"); end != std::string_view::npos; end = text.find("]]>", end + 1)) {
-      out_.Write("<![CDATA[");
-      out_.Write(text.substr(start, end + 2 - start));
-      out_.Write("]]>");
-      start = end + 2;
-    }
-    out_.Write("<![CDATA[");
-    out_.Write(text.substr(start));
-    out_.Write("]]>");
-  }
-
-  const XmlTree& tree_;
-  EncodedOutput out_;
-};
-
 }  // namespace
 
-std::string WriteXml(const XmlTree& tree, const XmlDeclaration& declaration, std::string_view nameForErrors) {
-  const std::optional<Encoding> encoding = EncodingNamed(declaration.encoding);
-  if (!encoding) {
+// XmlWriter
+
+XmlWriter::XmlWriter(std::string_view encoding, std::string_view nameForErrors) {
+  const std::optional<Encoding> named = EncodingNamed(encoding);
+  if (!named) {
     throw UserError("No se ha podido escribir el documento " + files::Quoted(nameForErrors) +
-                    " en la codificación " + files::Quoted(declaration.encoding) +
+                    " en la codificación " + files::Quoted(encoding) +
                     ": el programa no escribe esa codificación. Guarde la plantilla en ISO-8859-1, UTF-8 o "
                     "windows-1252.");
   }
-  return TreeWriter(tree, *encoding).Write(declaration);
+  encoding_ = *named;
+}
+
+XmlWriter XmlWriter::Buffer() const { return XmlWriter(encoding_); }
+
+void XmlWriter::SendTo(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
+
+void XmlWriter::Flush() {
+  if (!sink_ || bytes_.empty()) return;
+  sink_(bytes_);
+  bytes_.clear();
+}
+
+std::string XmlWriter::Take() { return std::exchange(bytes_, std::string()); }
+
+void XmlWriter::SendIfLarge() {
+  if (bytes_.size() >= kSendSize) Flush();
+}
+
+void XmlWriter::Declaration(const XmlDeclaration& declaration) {
+  Write("<?xml version=\"" + declaration.version + "\" encoding=\"" + declaration.encoding + "\"");
+  if (declaration.standalone) Write(*declaration.standalone ? " standalone=\"yes\"" : " standalone=\"no\"");
+  Write("?>\n");
+}
+
+void XmlWriter::StartTag(std::string_view name, std::initializer_list<XmlAttribute> attributes, bool empty) {
+  Write("<");
+  Write(name);
+  for (const XmlAttribute& attribute : attributes) Attribute(attribute.name, attribute.value);
+  Write(empty ? "/>" : ">");
+  SendIfLarge();
+}
+
+void XmlWriter::EndTag(std::string_view name) {
+  Write("</");
+  Write(name);
+  Write(">");
+  SendIfLarge();
+}
+
+void XmlWriter::Text(std::string_view utf8) {
+  WriteEscaped(utf8, TextEscape);
+  SendIfLarge();
+}
+
+void XmlWriter::Encoded(std::string_view bytes) {
+  bytes_ += bytes;
+  SendIfLarge();
+}
+
+void XmlWriter::Attribute(std::string_view name, std::string_view value) {
+  Write(" ");
+  Write(name);
+  Write("=\"");
+  WriteEscaped(value, AttributeEscape);
+  Write("\"");
+}
+
+void XmlWriter::Write(std::string_view utf8) {
+  if (encoding_ == Encoding::kUtf8) {
+    bytes_ += utf8;
+    return;
+  }
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t start = pos;
+    while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
+    bytes_.append(utf8.substr(start, pos - start));
+    if (pos == utf8.size()) break;
+    const char32_t c = NextCharacter(utf8, pos);
+    if (const auto byte = SingleByte(encoding_, c)) {
+      bytes_ += static_cast<char>(*byte);
+    } else {
+      bytes_ += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
+    }
+  }
+}
+
+// Writes the text with each character that has a replacement replaced.
+void XmlWriter::WriteEscaped(std::string_view utf8, const char* (*escape)(char)) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (const char* escaped = escape(utf8[i])) {
+      Write(utf8.substr(start, i - start));
+      Write(escaped);
+      start = i + 1;
+    }
+  }
+  Write(utf8.substr(start));
+}
+
+// XmlTreeWriter
+
+XmlTreeWriter::XmlTreeWriter(const XmlTree& tree, XmlWriter& out, NodeId openElement)
+    : tree_(tree), out_(out), openElement_(openElement), node_(tree.FirstChild(XmlTree::kDocumentNode)) {}
+
+void XmlTreeWriter::WriteStart(const XmlDeclaration& declaration) {
+  out_.Declaration(declaration);
+  Walk();
+}
+
+void XmlTreeWriter::WriteRest() { Walk(); }
+
+bool XmlTreeWriter::WrittenOpen(NodeId node) const {
+  return tree_.Kind(node) == NodeKind::kElement && (tree_.FirstChild(node) != kNoNode || node == openElement_);
+}
+
+// Depth first without recursion, so that nesting depth costs no stack; the
+// walk's place is kept in node_ so that it can stop at the open element and
+// go on from there.
+void XmlTreeWriter::Walk() {
+  while (node_ != kNoNode) {
+    if (entering_) {
+      Open(node_);
+      if (WrittenOpen(node_) && tree_.FirstChild(node_) != kNoNode) {
+        node_ = tree_.FirstChild(node_);
+        continue;
+      }
+      entering_ = false;
+    }
+    // node_'s content is written.
+    if (node_ == openElement_ && !paused_) {
+      paused_ = true;
+      return;
+    }
+    if (WrittenOpen(node_)) out_.EndTag(tree_.Name(node_));
+    const NodeId parent = tree_.Parent(node_);
+    if (parent == XmlTree::kDocumentNode) out_.Write("\n");
+    if (tree_.NextSibling(node_) != kNoNode) {
+      node_ = tree_.NextSibling(node_);
+      entering_ = true;
+    } else {
+      node_ = parent == XmlTree::kDocumentNode ? kNoNode : parent;
+    }
+  }
+}
+
+void XmlTreeWriter::Open(NodeId node) {
+  const std::string_view value = tree_.Value(node);
+  switch (tree_.Kind(node)) {
+    case NodeKind::kElement:
+      out_.Write("<");
+      out_.Write(tree_.Name(node));
+      Attributes(node, true);
+      Attributes(node, false);
+      out_.Write(WrittenOpen(node) ? ">" : "/>");
+      break;
+    case NodeKind::kText: out_.WriteEscaped(value, TextEscape); break;
+    case NodeKind::kCData: CData(value); break;
+    case NodeKind::kComment:
+      out_.Write("<!--");
+      out_.Write(value);
+      out_.Write("-->");
+      break;
+    case NodeKind::kProcessingInstruction:
+      out_.Write("<?");
+      out_.Write(tree_.Name(node));
+      out_.Write(value);
+      out_.Write("?>");
+      break;
+    case NodeKind::kDocumentType: out_.Write(value); break;
+    case NodeKind::kDocument: break;
+  }
+  out_.SendIfLarge();
+}
+
+// Namespace declarations first, then the other attributes, each group in
+// the order the attributes were set.
+void XmlTreeWriter::Attributes(NodeId element, bool namespaceDeclarations) {
+  for (auto a = tree_.FirstAttribute(element); a != kNoNode; a = tree_.NextAttribute(a)) {
+    if (IsNamespaceDeclaration(tree_.AttributeName(a)) != namespaceDeclarations) continue;
+    out_.Attribute(tree_.AttributeName(a), tree_.AttributeValue(a));
+  }
+}
+
+// A section cannot hold its own end marker: text holding "]]>" is split
+// into two sections between "]]" and ">".
+void XmlTreeWriter::CData(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t end = text.find("]]>"); end != std::string_view::npos; end = text.find("]]>", end + 1)) {
+    out_.Write("<![CDATA[");
+    out_.Write(text.substr(start, end + 2 - start));
+    out_.Write("]]>");
+    start = end + 2;
+  }
+  out_.Write("<![CDATA[");
+  out_.Write(text.substr(start));
+  out_.Write("]]>");
+}
+
+std::string WriteXml(const XmlTree& tree, const XmlDeclaration& declaration, std::string_view nameForErrors) {
+  XmlWriter out(declaration.encoding, nameForErrors);
+  XmlTreeWriter(tree, out).WriteStart(declaration);
+  return out.Take();
+}
+
+std::string XmlTextFromCp1252(std::string_view cp1252) {
+  std::string safe(cp1252);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') c = '?';
+  }
+  return text::Cp1252ToUtf8(safe);
 }
 
 }  // namespace exchange

@@ -21,16 +21,13 @@ std::vector<std::string> ValuesOrEmpty(const std::vector<std::string>* found, st
 
 }  // namespace
 
-ActivityWriter::ActivityWriter(exchange::XmlDocument& doc, LessonLookups& lookups, CourseDates dates,
-                               ExportSummary& summary)
-    : doc_(doc), dates_(std::move(dates)), summary_(summary), lookups_(lookups) {}
+ActivityWriter::ActivityWriter(LessonLookups& lookups, CourseDates dates, ExportSummary& summary)
+    : dates_(std::move(dates)), summary_(summary), lookups_(lookups) {}
 
-void ActivityWriter::WriteLesson(tables::TTable& soluc, exchange::XmlNode teacherGroup,
-                                 long& activityNumber) {
+void ActivityWriter::WriteLesson(tables::TTable& soluc, exchange::XmlWriter& out, long& activityNumber) {
   if (soluc.FieldByName("DIA").AsInteger() == 0) return;
 
-  const exchange::XmlNode activity =
-      exchange::AppendGroup(doc_, teacherGroup, "ACTIVIDAD_" + std::to_string(activityNumber));
+  exchange::WriteGroupStart(out, "ACTIVIDAD_" + std::to_string(activityNumber), std::nullopt);
   ++activityNumber;
   ++summary_.Activities;
 
@@ -39,32 +36,33 @@ void ActivityWriter::WriteLesson(tables::TTable& soluc, exchange::XmlNode teache
   const std::string& tramo = slot[1];
   const std::string& horaDesde = slot[2];
   const std::string& horaHasta = slot[3];
-  exchange::AppendDato(doc_, activity, "N_DIASEMANA", diaSemana);
-  exchange::AppendDato(doc_, activity, "X_TRAMO", tramo);
+  exchange::WriteDato(out, "N_DIASEMANA", diaSemana);
+  exchange::WriteDato(out, "X_TRAMO", tramo);
 
   // A room Séneca does not know (no AULAT row, or no DEPCENTRO) keeps
   // Horalia's own code.
   const std::string aula = soluc.FieldByName("AULA").AsString();
   std::string dependencia = ValuesOrEmpty(lookups_.Aulas.Find(aula), 1)[0];
   if (text::IsBlank(dependencia)) dependencia = aula;
-  exchange::AppendDato(doc_, activity, "X_DEPENDENCIA", dependencia);
+  exchange::WriteDato(out, "X_DEPENDENCIA", dependencia);
 
   const std::string codGrupo = soluc.FieldByName("CODGRUPO").AsString();
-  exchange::AppendDato(doc_, activity, "X_UNIDAD", ValuesOrEmpty(lookups_.Grupos.Find(codGrupo), 1)[0]);
+  exchange::WriteDato(out, "X_UNIDAD", ValuesOrEmpty(lookups_.Grupos.Find(codGrupo), 1)[0]);
 
   const std::string asig = soluc.FieldByName("ASIG").AsString();
   const std::vector<std::string> subject = ValuesOrEmpty(lookups_.Asignaturas.Find(asig), 2);
-  exchange::AppendDato(doc_, activity, "X_OFERTAMATRIG", subject[0]);
-  exchange::AppendDato(doc_, activity, "X_MATERIAOMG", subject[1]);
+  exchange::WriteDato(out, "X_OFERTAMATRIG", subject[0]);
+  exchange::WriteDato(out, "X_MATERIAOMG", subject[1]);
 
-  exchange::AppendDato(doc_, activity, "F_INICIO", dates_.Inicio);
-  exchange::AppendDato(doc_, activity, "F_FIN", dates_.Fin);
-  exchange::AppendDato(doc_, activity, "N_HORINI", horaDesde);
-  exchange::AppendDato(doc_, activity, "N_HORFIN", horaHasta);
+  exchange::WriteDato(out, "F_INICIO", dates_.Inicio);
+  exchange::WriteDato(out, "F_FIN", dates_.Fin);
+  exchange::WriteDato(out, "N_HORINI", horaDesde);
+  exchange::WriteDato(out, "N_HORFIN", horaHasta);
 
   // A lesson without a task is teaching, Séneca's activity 1.
   const std::string tarea = soluc.FieldByName("TAREA").AsString();
-  exchange::AppendDato(doc_, activity, "X_ACTIVIDAD", text::IsBlank(tarea) ? "1" : tarea);
+  exchange::WriteDato(out, "X_ACTIVIDAD", text::IsBlank(tarea) ? "1" : tarea);
+  exchange::WriteGroupEnd(out);
 }
 
 }  // namespace exporting

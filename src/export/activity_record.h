@@ -7,7 +7,9 @@
 
 #include <string>
 
-#include "exchange/xml_document.h"
+namespace exchange {
+class XmlWriter;
+}  // namespace exchange
 
 namespace tables {
 class TTable;
@@ -30,17 +32,16 @@ class ActivityWriter {
   // `lookups` must outlive the writer. Every activity written is counted in
   // `summary`; what a lookup does not find is the check before upload's to
   // list, not the writer's.
-  ActivityWriter(exchange::XmlDocument& doc, LessonLookups& lookups, CourseDates dates,
-                 ExportSummary& summary);
+  ActivityWriter(LessonLookups& lookups, CourseDates dates, ExportSummary& summary);
 
-  // Writes the lesson at which `soluc` stands into `teacherGroup` as
-  // ACTIVIDAD_<activityNumber> and advances the number, unless its DIA reads
-  // 0. Does not move `soluc`. Throws UserError when a field is missing or DIA
-  // or HORA is not a whole number.
-  void WriteLesson(tables::TTable& soluc, exchange::XmlNode teacherGroup, long& activityNumber);
+  // Writes the lesson at which `soluc` stands to `out`, which gathers its
+  // teacher group's content, as the group ACTIVIDAD_<activityNumber>, and
+  // advances the number, unless its DIA reads 0. Does not move `soluc`.
+  // Throws UserError when a field is missing or DIA or HORA is not a whole
+  // number.
+  void WriteLesson(tables::TTable& soluc, exchange::XmlWriter& out, long& activityNumber);
 
  private:
-  exchange::XmlDocument& doc_;
   CourseDates dates_;
   ExportSummary& summary_;
   LessonLookups& lookups_;

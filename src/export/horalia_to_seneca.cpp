@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "session/program_state.h"
 #include "session/working_folder_lock.h"
 #include "exchange/exchange_document.h"
+#include "exchange/xml_writer.h"
 #include "export/activity_record.h"
 #include "export/lesson_lookups.h"
 #include "export/run_accounting.h"
@@ -127,26 +129,21 @@ exchange::XmlNode LoadTemplate(ProgramState& state, const std::filesystem::path&
 }
 
 // One HORARIO_REGULAR_PROFESOR_n group per PROFT record, in record order,
-// each holding the activities of the SOLUC lessons filtered to its code.
-void WriteTeachers(ProgramState& state, exchange::XmlNode regulares, ActivityWriter& activities,
+// each holding the activities of the SOLUC lessons filtered to its code. A
+// teacher's group is gathered whole before it is written out, since its
+// count of activities goes in its start tag: a teacher's lessons are few.
+void WriteTeachers(tables::MainWindowTables& components, exchange::XmlWriter& out, ActivityWriter& activities,
                    ExportSummary& summary) {
-  exchange::XmlDocument& doc = *state.DocXML;
-  tables::TTable& profesor = state.Tables.wwTableProfesor;
-  tables::TTable& soluc = state.Tables.wwTableSoluc;
+  tables::TTable& profesor = components.wwTableProfesor;
+  tables::TTable& soluc = components.wwTableSoluc;
+  exchange::XmlWriter teacher = out.Buffer();
 
   long teacherNumber = 1;
   for (profesor.First(); !profesor.Eof(); profesor.Next()) {
-    const std::string xEmpleado = profesor.FieldByName("X_EMPLEADO").AsString();
-    const std::string fTomapos = profesor.FieldByName("F_TOMAPOS").AsString();
-
-    // registros comes right after seq, so it stays the second attribute when
-    // the count replaces it below.
-    const exchange::XmlNode teacher = exchange::AppendGroup(
-        doc, regulares, "HORARIO_REGULAR_PROFESOR_" + std::to_string(teacherNumber));
+    const std::string seq = "HORARIO_REGULAR_PROFESOR_" + std::to_string(teacherNumber);
     ++teacherNumber;
-    exchange::SetRegistros(teacher, 1);
-    exchange::AppendDato(doc, teacher, "X_EMPLEADO", xEmpleado);
-    exchange::AppendDato(doc, teacher, "F_TOMAPOS", fTomapos);
+    exchange::WriteDato(teacher, "X_EMPLEADO", profesor.FieldByName("X_EMPLEADO").AsString());
+    exchange::WriteDato(teacher, "F_TOMAPOS", profesor.FieldByName("F_TOMAPOS").AsString());
 
     const std::string code = profesor.FieldByName("ABREV").AsString();
     soluc.SetFiltered(false);
@@ -154,9 +151,24 @@ void WriteTeachers(ProgramState& state, exchange::XmlNode regulares, ActivityWri
     soluc.SetFiltered(true);
     long activityNumber = 1;
     for (; !soluc.Eof(); soluc.Next()) activities.WriteLesson(soluc, teacher, activityNumber);
-    exchange::SetRegistros(teacher, activityNumber - 1);
+
+    exchange::WriteGroupStart(out, seq, activityNumber - 1);
+    out.Encoded(teacher.Take());
+    exchange::WriteGroupEnd(out);
   }
   summary.Teachers = teacherNumber - 1;
+}
+
+// The regular timetables group, whose count of teacher groups goes in its
+// start tag: PROFT is counted before its teachers are written. The six
+// components hold their tables exclusively, so the count cannot change.
+void WriteRegularTimetables(tables::MainWindowTables& components, exchange::XmlWriter& out,
+                            ActivityWriter& activities, ExportSummary& summary) {
+  const long teachers = static_cast<long>(components.wwTableProfesor.RecordCount());
+  exchange::WriteGroupStart(out, "HORARIOS_REGULARES", teachers, teachers == 0);
+  WriteTeachers(components, out, activities, summary);
+  if (summary.Teachers != teachers) throw std::logic_error("PROFT changed while its teachers were written");
+  if (teachers > 0) exchange::WriteGroupEnd(out);
 }
 
 }  // namespace
@@ -191,22 +203,20 @@ ExportSummary RunHoraliaToSeneca(ProgramState& state, const std::filesystem::pat
 
   const Hourglass hourglass(state.Ui());
   const exchange::XmlNode bloque = LoadTemplate(state, templateFile);
-  exchange::XmlDocument& doc = *state.DocXML;
-
-  const exchange::XmlNode regulares = exchange::AppendGroup(doc, bloque, "HORARIOS_REGULARES");
-  exchange::SetRegistros(regulares, 1);
 
   components.OpenAll(summary);
   LessonLookups lookups(state.Tables);
-  ActivityWriter activities(doc, lookups, std::move(dates), summary);
-  WriteTeachers(state, regulares, activities, summary);
-  exchange::SetRegistros(regulares, summary.Teachers);
-  summary.Problems =
-      CheckLessonsBeforeUpload(state.Tables.wwTableSoluc, state.Tables.wwTableProfesor, lookups);
-  components.CloseAll();
-
+  ActivityWriter activities(lookups, std::move(dates), summary);
+  // The output goes to disk as it is made, the regular timetables group as
+  // the last child of BLOQUE_DATOS; it takes the place of an earlier output
+  // only once complete.
   summary.Output = OutputPathFor(files::PathFromText(state.ArchivoXML));
-  doc.Save(summary.Output);
+  state.DocXML->SaveWithChildren(summary.Output, bloque, [&](exchange::XmlWriter& out) {
+    WriteRegularTimetables(state.Tables, out, activities, summary);
+    summary.Problems =
+        CheckLessonsBeforeUpload(state.Tables.wwTableSoluc, state.Tables.wwTableProfesor, lookups);
+    components.CloseAll();
+  });
   state.CodigoResultado = 1;
   return summary;
 }

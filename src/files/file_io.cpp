@@ -4,6 +4,12 @@ namespace files {
 
 namespace fs = std::filesystem;
 
+void ReplaceAtomically(const fs::path& target, std::string_view bytes) {
+  AtomicReplacement replacement(target);
+  replacement.Write(bytes);
+  replacement.Commit();
+}
+
 std::string PathText(const fs::path& path) {
   const std::u8string u8 = path.u8string();
   return std::string(u8.begin(), u8.end());

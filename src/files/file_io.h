@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,30 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 // file's name stays short, so any target name the system allows can be
 // written.
 void ReplaceAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The same replacement written in pieces, for content too large to hold
+// whole: each piece goes to the temporary file as it comes, and Commit() puts
+// the file in place exactly as ReplaceAtomically does. Destroyed before
+// Commit() (an error on the way), it removes the temporary file and the
+// target stays as it was. Every call throws std::system_error as
+// ReplaceAtomically does.
+class AtomicReplacement {
+ public:
+  // Creates the temporary file in the target's folder.
+  explicit AtomicReplacement(const std::filesystem::path& target);
+  ~AtomicReplacement();
+  AtomicReplacement(const AtomicReplacement&) = delete;
+  AtomicReplacement& operator=(const AtomicReplacement&) = delete;
+
+  void Write(std::string_view bytes);
+  // Flushes the file to disk and renames it over the target. Called once;
+  // nothing may be written after it.
+  void Commit();
+
+ private:
+  class TemporaryFile;  // each system's own
+  std::unique_ptr<TemporaryFile> temporary_;
+};
 
 // A path as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& path);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "files/descriptor_posix.h"
 #include "files/file_io.h"
@@ -28,41 +30,6 @@ mode_t ModeForReplacement(const fs::path& target) {
   ::umask(mask);
   return 0666 & ~mask;
 }
-
-// A temporary file that disappears unless it was renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(fs::path path) : path_(std::move(path)) {
-    fd_ = Descriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!fd_.valid()) {
-      path_.clear();  // not ours: O_EXCL refused it or nothing was created
-      internal::ThrowLastError();
-    }
-  }
-  ~TemporaryFile() {
-    try {
-      fd_.Close();
-    } catch (const std::system_error&) {
-      // the file goes anyway; the error that brought us here is the one to report
-    }
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return fd_.get(); }
-  // Closes now, so that a failure to close (a full disk on some file
-  // systems) is seen before the rename.
-  void Close() { fd_.Close(); }
-  void RenameOver(const fs::path& target) {
-    if (::rename(path_.c_str(), target.c_str()) != 0) internal::ThrowLastError();
-    path_.clear();
-  }
-
- private:
-  fs::path path_;
-  Descriptor fd_;
-};
 
 void SyncFolder(const fs::path& target) {
   if (const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
@@ -88,17 +55,57 @@ std::string ReadWholeFile(const fs::path& file) {
   return internal::ReadToEnd(fd.get());
 }
 
-void ReplaceAtomically(const fs::path& target, std::string_view bytes) {
-  if (!target.has_filename()) internal::ThrowErrno(EISDIR);
-  const mode_t mode = ModeForReplacement(target);
-  internal::RemoveAbandonedTemporaries(target);
-  TemporaryFile temporary(internal::TemporaryNameFor(target));
-  internal::WriteFully(temporary.fd(), bytes);
-  if (::fchmod(temporary.fd(), mode) != 0) internal::ThrowLastError();
-  if (::fsync(temporary.fd()) != 0) internal::ThrowLastError();
-  temporary.Close();
-  temporary.RenameOver(target);
-  SyncFolder(target);
-}
+// The temporary file of a replacement: it disappears unless it was renamed
+// into place.
+class AtomicReplacement::TemporaryFile {
+ public:
+  explicit TemporaryFile(fs::path target) : target_(std::move(target)) {
+    if (!target_.has_filename()) internal::ThrowErrno(EISDIR);
+    mode_ = ModeForReplacement(target_);
+    internal::RemoveAbandonedTemporaries(target_);
+    path_ = internal::TemporaryNameFor(target_);
+    fd_ = Descriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd_.valid()) {
+      path_.clear();  // not ours: O_EXCL refused it or nothing was created
+      internal::ThrowLastError();
+    }
+  }
+  ~TemporaryFile() {
+    try {
+      fd_.Close();
+    } catch (const std::system_error&) {
+      // the file goes anyway; the error that brought us here is the one to report
+    }
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  void Write(std::string_view bytes) { internal::WriteFully(fd_.get(), bytes); }
+
+  // Closing before the rename lets a failure to close (a full disk on some
+  // file systems) be seen while the target is still untouched.
+  void RenameOverTarget() {
+    if (::fchmod(fd_.get(), mode_) != 0) internal::ThrowLastError();
+    if (::fsync(fd_.get()) != 0) internal::ThrowLastError();
+    fd_.Close();
+    if (::rename(path_.c_str(), target_.c_str()) != 0) internal::ThrowLastError();
+    path_.clear();
+    SyncFolder(target_);
+  }
+
+ private:
+  fs::path target_;
+  mode_t mode_ = 0;
+  fs::path path_;
+  Descriptor fd_;
+};
+
+AtomicReplacement::AtomicReplacement(const fs::path& target) : temporary_(std::make_unique<TemporaryFile>(target)) {}
+AtomicReplacement::~AtomicReplacement() = default;
+
+void AtomicReplacement::Write(std::string_view bytes) { temporary_->Write(bytes); }
+
+void AtomicReplacement::Commit() { temporary_->RenameOverTarget(); }
 
 }  // namespace files

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "files/file_io.h"
 #include "files/temporary_names.h"
@@ -10,47 +12,6 @@ namespace files {
 
 namespace fs = std::filesystem;
 using internal::Handle;
-
-namespace {
-
-// A temporary file that disappears unless it was moved into place. It is
-// not hidden: MoveFileExW keeps the moved file's attributes, and the target
-// must not become hidden.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(fs::path path) : path_(std::move(path)) {
-    handle_ = Handle(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr));
-    if (!handle_.valid()) {
-      const DWORD error = ::GetLastError();
-      path_.clear();  // not ours: nothing was created
-      internal::ThrowWin32(error);
-    }
-  }
-  ~TemporaryFile() {
-    handle_.Close();
-    if (!path_.empty()) ::DeleteFileW(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  HANDLE handle() const { return handle_.get(); }
-  void Close() { handle_.Close(); }
-  // Write-through: the call returns once the move is on the disk, which is
-  // what the folder's flush does on POSIX.
-  void MoveOver(const fs::path& target) {
-    if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      internal::ThrowLastError();
-    }
-    path_.clear();
-  }
-
- private:
-  fs::path path_;
-  Handle handle_;
-};
-
-}  // namespace
 
 namespace internal {
 
@@ -73,17 +34,57 @@ std::string ReadWholeFile(const fs::path& file) {
   return internal::ReadToEnd(handle.get());
 }
 
-// A file's permissions on Windows come from its folder, which the temporary
-// file inherits as the replaced file did. A read-only file is not replaced:
-// MoveFileExW refuses it, and the user hears "no hay permiso".
-void ReplaceAtomically(const fs::path& target, std::string_view bytes) {
-  if (!target.has_filename()) internal::ThrowWin32(ERROR_DIRECTORY);
-  internal::RemoveAbandonedTemporaries(target);
-  TemporaryFile temporary(internal::TemporaryNameFor(target));
-  internal::WriteFully(temporary.handle(), bytes);
-  if (!::FlushFileBuffers(temporary.handle())) internal::ThrowLastError();
-  temporary.Close();
-  temporary.MoveOver(target);
-}
+// The temporary file of a replacement: it disappears unless it was moved
+// into place. It is not hidden: MoveFileExW keeps the moved file's
+// attributes, and the target must not become hidden. A file's permissions on
+// Windows come from its folder, which the temporary file inherits as the
+// replaced file did. A read-only target is not replaced: MoveFileExW refuses
+// it, and the user hears "no hay permiso".
+class AtomicReplacement::TemporaryFile {
+ public:
+  explicit TemporaryFile(fs::path target) : target_(std::move(target)) {
+    if (!target_.has_filename()) internal::ThrowWin32(ERROR_DIRECTORY);
+    internal::RemoveAbandonedTemporaries(target_);
+    path_ = internal::TemporaryNameFor(target_);
+    handle_ = Handle(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
+    if (!handle_.valid()) {
+      const DWORD error = ::GetLastError();
+      path_.clear();  // not ours: nothing was created
+      internal::ThrowWin32(error);
+    }
+  }
+  ~TemporaryFile() {
+    handle_.Close();
+    if (!path_.empty()) ::DeleteFileW(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  void Write(std::string_view bytes) { internal::WriteFully(handle_.get(), bytes); }
+
+  // Write-through: the move returns once it is on the disk, which is what
+  // the folder's flush does on POSIX.
+  void MoveOverTarget() {
+    if (!::FlushFileBuffers(handle_.get())) internal::ThrowLastError();
+    handle_.Close();
+    if (!::MoveFileExW(path_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      internal::ThrowLastError();
+    }
+    path_.clear();
+  }
+
+ private:
+  fs::path target_;
+  fs::path path_;
+  Handle handle_;
+};
+
+AtomicReplacement::AtomicReplacement(const fs::path& target) : temporary_(std::make_unique<TemporaryFile>(target)) {}
+AtomicReplacement::~AtomicReplacement() = default;
+
+void AtomicReplacement::Write(std::string_view bytes) { temporary_->Write(bytes); }
+
+void AtomicReplacement::Commit() { temporary_->MoveOverTarget(); }
 
 }  // namespace files

@@ -92,8 +92,9 @@ TEST(TeacherGroups, OnePerTeacherWithItsLessonsAndCounts) {
   EXPECT_EQ(school.State().CodigoResultado, 1);
   EXPECT_EQ(school.ui.hourglass, (std::vector<bool>{true, false}));
   EXPECT_TRUE(school.ComponentsClosed());
+  // The output went to the file as it was made: DocXML keeps the template.
   ASSERT_TRUE(school.State().DocXML);
-  EXPECT_EQ(school.State().DocXML->ToBytes(), bytes);
+  EXPECT_TRUE(TeacherGroups(*school.State().DocXML).empty());
 }
 
 // With no teacher the output is the template plus an empty regular

@@ -120,6 +120,37 @@ TEST(RunEndingOnAnError, ClosesItsTablesAndWritesNothing) {
   }
 }
 
+// A lesson that cannot be read after hundreds of teachers have gone to the
+// output file: the file being written goes, the earlier output stays whole.
+TEST(RunEndingOnAnError, HalfWrittenOutputIsRemoved) {
+  School school;
+  std::vector<Row> teachers;
+  std::vector<Row> lessons;
+  for (int t = 0; t < 300; ++t) {
+    const std::string code = "P" + std::to_string(t);
+    teachers.push_back({{"ABREV", code}, {"X_EMPLEADO", std::to_string(1000 + t)}});
+    for (const char* hora : {"1", "2", "3"}) lessons.push_back({{"PROF", code}, {"DIA", "1"}, {"HORA", hora}});
+  }
+  lessons.back() = {{"PROF", "P299"}, {"DIA", "x"}, {"HORA", "4"}};
+  WriteWorkingTable(school.WorkingFolder(), "PROFT", teachers);
+  WriteSoluc(school.WorkingFolder(), DayHourType::kText, lessons);
+  WriteBytes(school.Output(), "una salida anterior");
+  const std::vector<std::string> entriesBefore = EntriesOf(school.Output().parent_path());
+  school.State().CodigoResultado = -1;
+
+  try {
+    school.Run();
+    ADD_FAILURE() << "the run completed";
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("DIA"), std::string::npos) << e.what();
+  }
+
+  EXPECT_EQ(ReadBytes(school.Output()), "una salida anterior");
+  EXPECT_EQ(EntriesOf(school.Output().parent_path()), entriesBefore);
+  EXPECT_EQ(school.State().CodigoResultado, -1);
+  EXPECT_TRUE(school.ComponentsClosed());
+}
+
 // A template the run cannot build on: a clear error naming it, before any
 // table is opened, and nothing written.
 TEST(UnusableTemplate, ErrorNamesItAndNothingIsWritten) {
