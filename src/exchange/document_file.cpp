@@ -37,6 +37,12 @@ std::string ReadDocumentFile(const std::filesystem::path& file) {
   }
 }
 
+void ReplaceDocumentFile(const std::filesystem::path& target, std::string_view bytes) {
+  DocumentFileWriter writer(target);
+  writer.Write(bytes);
+  writer.Commit();
+}
+
 DocumentFileWriter::DocumentFileWriter(const std::filesystem::path& target) : target_(target) {
   if (!target.has_filename()) ThrowWriteError(target, "la ruta no nombra un archivo");
   SavingStep(target, [&] { replacement_ = std::make_unique<files::AtomicReplacement>(target); });

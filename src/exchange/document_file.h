@@ -19,6 +19,9 @@ namespace exchange {
 // The whole content of a regular file.
 std::string ReadDocumentFile(const std::filesystem::path& file);
 
+// Writes the bytes as a DocumentFileWriter does, all at once.
+void ReplaceDocumentFile(const std::filesystem::path& target, std::string_view bytes);
+
 // A document file written in pieces as the document is made: a temporary file
 // in the target's folder takes them, is flushed to disk at Commit() and
 // renamed over the target. A new file gets the permissions the process would
