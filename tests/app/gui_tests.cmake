@@ -24,7 +24,7 @@ target_link_libraries(fake_horalia PRIVATE PkgConfig::XCB transorvano_warnings)
 find_program(XVFB_RUN xvfb-run)
 find_program(XDOTOOL xdotool)
 find_program(XWININFO xwininfo)
-add_executable(hosted_x11_test ${CMAKE_CURRENT_SOURCE_DIR}/hosted_x11_test.cpp)
+add_executable(hosted_x11_test ${CMAKE_CURRENT_SOURCE_DIR}/hosted_x11_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/x11_tools.cpp)
 set_target_properties(hosted_x11_test PROPERTIES AUTOMOC ON)
 target_link_libraries(hosted_x11_test PRIVATE Qt6::Test transorvano_warnings)
 target_compile_definitions(hosted_x11_test PRIVATE
@@ -41,6 +41,23 @@ if(XVFB_RUN AND XDOTOOL AND XWININFO)
 else()
   message(WARNING "xvfb-run, xdotool or xwininfo missing: the hosted-launch test is not registered (scripts/install-deps installs them)")
 endif()
+
+# A whole session by keyboard alone on a desktop of the test's own: Xvfb and
+# a window manager (openbox), started by the test itself, which skips when
+# either is not installed.
+add_executable(keyboard_walk_test
+  ${CMAKE_CURRENT_SOURCE_DIR}/keyboard_walk_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/virtual_desktop.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/x11_tools.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/modal_answerer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/gui_sandbox.cpp)
+set_target_properties(keyboard_walk_test PROPERTIES AUTOMOC ON)
+target_link_libraries(keyboard_walk_test PRIVATE tos_gui Qt6::Test transorvano_warnings)
+target_include_directories(keyboard_walk_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(keyboard_walk_test PRIVATE
+  TEST_DATA_DIR="${TRANSORVANO_TEST_DATA}" SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples")
+add_test(NAME keyboard_walk_test COMMAND keyboard_walk_test)
+set_tests_properties(keyboard_walk_test PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "no desktop to walk")
 
 # Pictures of the two windows for the README (scripts/screenshot).
 add_executable(transorvano-screenshot ${CMAKE_CURRENT_SOURCE_DIR}/screenshot_tool.cpp)

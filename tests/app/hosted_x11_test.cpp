@@ -10,21 +10,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "x11_tools.h"
+
 namespace {
 
-constexpr int kPatience = 120000;  // ms: a busy two-core machine is slow, never this slow
-
-// Runs a tool to its end and returns its standard output.
-QString Run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(kPatience)) return {};
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testing_gui::RunTool;
+using testing_gui::Xdotool;
+constexpr int kPatience = testing_gui::kX11Patience;
 
 // The ids of the visible windows whose name matches `pattern`.
 QStringList FindWindows(const QString& pattern) {
-  return Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", pattern})
+  return RunTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", pattern})
       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -45,14 +41,10 @@ QString WaitForWindow(const QProcess& program, const QString& pattern, int patie
 QByteArray VisibleWindows() {
   QStringList names;
   for (const QString& id : FindWindows(QStringLiteral(".")))
-    names << Run(QStringLiteral("xdotool"), {"getwindowname", id}).trimmed();
+    names << RunTool(QStringLiteral("xdotool"), {"getwindowname", id}).trimmed();
   return ("visible windows: " + names.join(QStringLiteral(" | "))).toUtf8();
 }
 
-void Xdotool(const QStringList& args) { Run(QStringLiteral("xdotool"), args); }
-
-// Keys go through XTEST to the focused window: Qt ignores keys sent to a
-// window with XSendEvent.
 void TypeInto(const QString& window, const QStringList& keysAndText) {
   Xdotool({"windowfocus", "--sync", window});
   for (const QString& item : keysAndText) {
@@ -64,7 +56,7 @@ void TypeInto(const QString& window, const QStringList& keysAndText) {
 }
 
 // "child-id geometry" lines of xwininfo -tree for the direct children of a window.
-QString Tree(const QString& window) { return Run(QStringLiteral("xwininfo"), {"-tree", "-id", window}); }
+QString Tree(const QString& window) { return RunTool(QStringLiteral("xwininfo"), {"-tree", "-id", window}); }
 
 const QByteArray kHoraliaIni = "[General]\r\nRuta=C:\\HZ40\r\n\r\n[Transformadores]\r\nTransformado=7\r\n";
 
@@ -171,7 +163,7 @@ void HostedLaunchTest::exportarRunsInsideTheHostAndWritesOne() {
   const QString ours = OurWindowIn(host);
   QVERIFY2(!ours.isEmpty(), qPrintable(Tree(QStringLiteral("0x") + host)));
   // _MOTIF_WM_HINTS is flags, functions, decorations...: decorations given, and none.
-  const QString hints = Run(QStringLiteral("xprop"), {"-id", ours, "_MOTIF_WM_HINTS"});
+  const QString hints = RunTool(QStringLiteral("xprop"), {"-id", ours, "_MOTIF_WM_HINTS"});
   static const QRegularExpression motif(QStringLiteral(R"(= (0x[0-9a-f]+), 0x[0-9a-f]+, (0x[0-9a-f]+))"));
   const auto fields = motif.match(hints);
   QVERIFY2(fields.hasMatch(), qPrintable(hints));
@@ -181,7 +173,7 @@ void HostedLaunchTest::exportarRunsInsideTheHostAndWritesOne() {
   // It keeps to the middle of the host when Horalia's window is resized.
   Xdotool({"windowsize", QStringLiteral("0x") + host, "1000", "700"});
   QVERIFY(QTest::qWaitFor([&] {
-    return Run(QStringLiteral("xwininfo"), {"-id", ours}).contains(QStringLiteral("Relative upper-left X:  184"));
+    return RunTool(QStringLiteral("xwininfo"), {"-id", ours}).contains(QStringLiteral("Relative upper-left X:  184"));
   }, kPatience));
 
   TypeInto(fileDialog, {dir_->filePath(QStringLiteral("wine/drive_c/HTEMP/seneca/small_school.xml")), "<Return>"});
@@ -240,7 +232,7 @@ void HostedLaunchTest::aHandleThatIsNoWindowShowsAPlainWindowThatWritesOnClosing
   QVERIFY(QTest::qWaitFor([&] {
     static const QRegularExpression top(
         QStringLiteral(R"((0x[0-9a-f]+) "Exportar e importar datos entre Horalia y Séneca")"));
-    const auto match = top.match(Run(QStringLiteral("xwininfo"), {"-root", "-children"}));
+    const auto match = top.match(RunTool(QStringLiteral("xwininfo"), {"-root", "-children"}));
     if (match.hasMatch()) ours = match.captured(1);
     return !ours.isEmpty() || program_.state() == QProcess::NotRunning;
   }, kPatience));
