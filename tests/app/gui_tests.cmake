@@ -55,7 +55,9 @@ set_target_properties(keyboard_walk_test PROPERTIES AUTOMOC ON)
 target_link_libraries(keyboard_walk_test PRIVATE tos_gui Qt6::Test transorvano_warnings)
 target_include_directories(keyboard_walk_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(keyboard_walk_test PRIVATE
-  TEST_DATA_DIR="${TRANSORVANO_TEST_DATA}" SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples")
+  TEST_DATA_DIR="${TRANSORVANO_TEST_DATA}" SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
+  TRANSORVANO_EXE="$<TARGET_FILE:transorvano>")
+add_dependencies(keyboard_walk_test transorvano)
 add_test(NAME keyboard_walk_test COMMAND keyboard_walk_test)
 set_tests_properties(keyboard_walk_test PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "no desktop to walk")
 

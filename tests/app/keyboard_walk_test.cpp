@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -150,8 +151,10 @@ class KeyboardWalkTest : public QObject {
   void cleanup();
   void mainWindowByKeyboard();
   void exportarTwiceByKeyboard();
+  void theBuiltProgramByKeyboard();
 
  private:
+  void ShowMainWindow();
   // Fails the test with `what` unless `ok`; for checks inside the answers to
   // modal windows, which run inside those windows' own event loops.
   void Check(bool ok, const QString& what);
@@ -196,6 +199,9 @@ void KeyboardWalkTest::init() {
   qputenv("WINEPREFIX", QFile::encodeName(scratch_->filePath(QStringLiteral("wine"))));
   answerer_ = std::make_unique<testing_gui::ModalAnswerer>();
   problems_.clear();
+}
+
+void KeyboardWalkTest::ShowMainWindow() {
   form_ = std::make_unique<TMForm>(app::TMFormSetup::ForThisProgram({}));
   form_->show();
   // The window manager gives the new window the focus; the user never clicks.
@@ -339,6 +345,7 @@ void KeyboardWalkTest::WalkTheButtonsThenCompleteAndAccept(TControlCursos& dialo
 // Tab and Shift+Tab go round the four buttons; Enter on "F1 AYUDA" and the F1
 // key open the help, Escape closes it; Enter on Salir ends the program.
 void KeyboardWalkTest::mainWindowByKeyboard() {
+  ShowMainWindow();
   CheckSpanish(form_.get(), QStringLiteral("the main window"));
   const QList<QWidget*> order{form_->BExportar, form_->BImportar, form_->BClose, form_->Button1};
   QList<QWidget*> reached;
@@ -383,6 +390,7 @@ void KeyboardWalkTest::mainWindowByKeyboard() {
 // file dialog, which keeps the chosen file, and escapes the course dialog,
 // which ends the showing as the close box does.
 void KeyboardWalkTest::exportarTwiceByKeyboard() {
+  ShowMainWindow();
   const QString document = scratch_->filePath(QStringLiteral("wine/drive_c/HTEMP/SENECA/ExportacionHorarios.xml"));
   ExpectFileTyped(document);
   answerer_->ExpectCourses([this](TControlCursos& dialog) { FillAllButTheLastThenAccept(dialog); });
@@ -416,6 +424,61 @@ void KeyboardWalkTest::exportarTwiceByKeyboard() {
   // The run rebuilt CURSOST from the document and went on to its end with
   // the courses as the escaped showing left them: nothing typed, no check.
   for (const QString& nivel : testing_gui::ColumnOf(htemp, "CURSOST", "NIVEL")) QCOMPARE(nivel, QString());
+}
+
+// The caption of the window that has the keyboard focus, as the X server
+// and the window manager know it.
+QString ActiveWindowName() {
+  return testing_gui::RunTool(QStringLiteral("xdotool"), {"getactivewindow", "getwindowname"}).trimmed();
+}
+
+// The built transorvano, as a user starts it from the desktop, driven
+// blind: nothing but keys, and the captions of the windows that take the
+// focus. Every course gets ESO 1; the run completes and Alt+S (Salir) ends
+// the program.
+void KeyboardWalkTest::theBuiltProgramByKeyboard() {
+  QProcess program;
+  program.setWorkingDirectory(scratch_->path());
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(QStringLiteral(TRANSORVANO_EXE), {});
+  QVERIFY(program.waitForStarted(kX11Patience));
+  const auto focusOn = [&](const QString& caption) {
+    const bool shown = WaitFor([&] { return ActiveWindowName() == caption || program.state() == QProcess::NotRunning; });
+    return shown && program.state() == QProcess::Running;
+  };
+  QVERIFY2(focusOn(QStringLiteral("Exportar e importar datos entre Horalia y Séneca")), qPrintable(ActiveWindowName()));
+  Press(QStringLiteral("Return"));  // Aceptar, the first control, has the focus
+  QVERIFY2(focusOn(QStringLiteral("Archivo XML")), qPrintable(ActiveWindowName()));
+  Type(scratch_->filePath(QStringLiteral("wine/drive_c/HTEMP/SENECA/ExportacionHorarios.xml")));
+  const QString courses = QStringLiteral("Asignación de Niveles y Cursos");
+  for (int attempt = 0; attempt < 4 && ActiveWindowName() != courses; ++attempt) {
+    Press(QStringLiteral("Return"));  // a second one if the completion list took the first
+    (void)QTest::qWaitFor([&] { return ActiveWindowName() == courses; }, kX11Patience / 4);
+  }
+  QVERIFY2(focusOn(courses), qPrintable(ActiveWindowName()));
+  for (int row = 0; row < levels_.size(); ++row) {
+    Press(QStringLiteral("Return"));
+    Press(QStringLiteral("Return"));
+    Type(QStringLiteral("ESO"));
+    Press(QStringLiteral("Return"));
+    Type(QStringLiteral("1"));
+    Press(QStringLiteral("Return"));
+  }
+  Press(QStringLiteral("Tab"));
+  Press(QStringLiteral("Return"));  // Aceptar
+  QVERIFY2(focusOn(app::kApplicationTitle), qPrintable(ActiveWindowName()));  // "Proceso finalizado"
+  Press(QStringLiteral("Return"));
+  QVERIFY2(focusOn(QStringLiteral("Exportar e importar datos entre Horalia y Séneca")), qPrintable(ActiveWindowName()));
+  Press(QStringLiteral("alt+s"));  // &Salir
+  QVERIFY2(program.waitForFinished(kX11Patience), qPrintable("Alt+S did not end the program; focus on " + ActiveWindowName()));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
+
+  const std::filesystem::path htemp = QFile::encodeName(scratch_->filePath(QStringLiteral("wine/drive_c/HTEMP"))).toStdString();
+  const QStringList niveles = testing_gui::ColumnOf(htemp, "CURSOST", "NIVEL");
+  QCOMPARE(niveles.size(), levels_.size());
+  QCOMPARE(niveles, QStringList(levels_.size(), QStringLiteral("ESO")));
+  QCOMPARE(testing_gui::ColumnOf(htemp, "CURSOST", "CURSO"), QStringList(levels_.size(), QStringLiteral("1")));
 }
 
 int main(int argc, char* argv[]) {
