@@ -43,23 +43,16 @@ else()
 endif()
 
 # A whole session by keyboard alone on a desktop of the test's own: Xvfb and
-# a window manager (openbox), started by the test itself, which skips when
-# either is not installed.
-add_executable(keyboard_walk_test
+# a window manager (openbox), started by the test itself, which then puts Qt
+# on that display (xcb) and skips, saying why, when either is not installed.
+transorvano_add_gui_test(keyboard_walk_test
   ${CMAKE_CURRENT_SOURCE_DIR}/keyboard_walk_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/virtual_desktop.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/x11_tools.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/modal_answerer.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/gui_sandbox.cpp)
-set_target_properties(keyboard_walk_test PROPERTIES AUTOMOC ON)
-target_link_libraries(keyboard_walk_test PRIVATE tos_gui Qt6::Test transorvano_warnings)
-target_include_directories(keyboard_walk_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  ${CMAKE_CURRENT_SOURCE_DIR}/x11_tools.cpp)
 target_compile_definitions(keyboard_walk_test PRIVATE
-  TEST_DATA_DIR="${TRANSORVANO_TEST_DATA}" SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
-  TRANSORVANO_EXE="$<TARGET_FILE:transorvano>")
+  SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples" TRANSORVANO_EXE="$<TARGET_FILE:transorvano>")
 add_dependencies(keyboard_walk_test transorvano)
-add_test(NAME keyboard_walk_test COMMAND keyboard_walk_test)
-set_tests_properties(keyboard_walk_test PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "no desktop to walk")
+set_tests_properties(keyboard_walk_test PROPERTIES SKIP_REGULAR_EXPRESSION "no desktop to walk")
 
 # Pictures of the two windows for the README (scripts/screenshot).
 add_executable(transorvano-screenshot ${CMAKE_CURRENT_SOURCE_DIR}/screenshot_tool.cpp)
