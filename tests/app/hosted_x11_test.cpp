@@ -45,6 +45,7 @@ QByteArray VisibleWindows() {
   return ("visible windows: " + names.join(QStringLiteral(" | "))).toUtf8();
 }
 
+// Focuses `window`, then keys ("<Return>") and text, as real input.
 void TypeInto(const QString& window, const QStringList& keysAndText) {
   Xdotool({"windowfocus", "--sync", window});
   for (const QString& item : keysAndText) {

@@ -320,7 +320,8 @@ void KeyboardWalkTest::FillAllButTheLastThenAccept(TControlCursos& dialog) {
 }
 
 // The showing after a failed check: it starts on the course left
-// incomplete; Tab reaches Aceptar and "Forzar Salida…", Shift+Tab comes back
+// incomplete; Tab reaches Aceptar, "Recuperar niveles anteriores" and
+// "Forzar Salida…", Shift+Tab comes back
 // to the grid; the last course is completed and Tab from its open cell goes
 // to Aceptar, which Enter presses.
 void KeyboardWalkTest::WalkTheButtonsThenCompleteAndAccept(TControlCursos& dialog) {
@@ -333,7 +334,9 @@ void KeyboardWalkTest::WalkTheButtonsThenCompleteAndAccept(TControlCursos& dialo
   Check(dialog.BitBtn2->isVisible() && dialog.Label8->isVisible(), QStringLiteral("the forced exit is not offered"));
   CheckSpanish(&dialog, QStringLiteral("the course dialog, shown again"));
   PressExpectingFocus(QStringLiteral("Tab"), dialog.BitBtn1, QStringLiteral("Aceptar"));
+  PressExpectingFocus(QStringLiteral("Tab"), dialog.BRecuperar, QStringLiteral("Recuperar niveles anteriores"));
   PressExpectingFocus(QStringLiteral("Tab"), dialog.BitBtn2, QStringLiteral("Forzar Salida"));
+  PressExpectingFocus(QStringLiteral("shift+Tab"), dialog.BRecuperar, QStringLiteral("Recuperar, going back"));
   PressExpectingFocus(QStringLiteral("shift+Tab"), dialog.BitBtn1, QStringLiteral("Aceptar, going back"));
   Press(QStringLiteral("shift+Tab"));
   Check(WaitFor([&] { return InGrid(dialog); }), QStringLiteral("Shift+Tab from Aceptar did not reach the grid"));
