@@ -134,7 +134,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (IsHelp(arg)) return Options{};
   }
   for (const auto& arg : args) {
-    if (arg == "--version") return Options{Command::kVersion};
+    if (arg == "--version") {
+      Options version;
+      version.command = Command::kVersion;
+      return version;
+    }
   }
   if (args.empty()) throw UsageError("Falta la orden: exportar o importar.");
   if (args[0] == "exportar") return Parser(Command::kExportar, args).Parse();

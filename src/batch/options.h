@@ -39,8 +39,9 @@ struct UsageError : std::runtime_error {
 extern const char kUsage[];
 
 // Parses the arguments that follow the program name. "--help" or "-h"
-// anywhere asks for the usage text; "--version" anywhere for the version. Options take their value as the next
-// argument or after "=" (--htemp=CARPETA). Throws UsageError.
+// anywhere asks for the usage text; "--version" anywhere for the version.
+// Options take their value as the next argument or after "=" (--htemp=CARPETA).
+// Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
 }  // namespace batch
