@@ -26,7 +26,7 @@ list(TRANSFORM help_files PREPEND ${PROJECT_SOURCE_DIR}/docs/ayuda/)
 qt_add_resources(tos_gui ayuda PREFIX /ayuda BASE ${PROJECT_SOURCE_DIR}/docs/ayuda FILES ${help_files})
 target_include_directories(tos_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tos_gui
-  PUBLIC Qt6::Widgets tos_forms tos_session tos_host tos_courses tos_import tos_export tos_tables tos_text
+  PUBLIC Qt6::Widgets tos_forms tos_desktop tos_session tos_host tos_courses tos_import tos_export tos_tables tos_text
   PRIVATE PkgConfig::XCB transorvano_warnings)
 
 add_executable(transorvano ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -16,10 +16,7 @@
 #include "host/settings_file.h"
 #include "session/chosen_file.h"
 #include "app/control_cursos.h"
-#include "export/horalia_to_seneca.h"
-#include "export/problem_list.h"
 #include "forms/main_window_form.h"
-#include "import/seneca_to_horalia.h"
 #include "tables/working_folder.h"
 
 namespace app {
@@ -179,45 +176,23 @@ bool TMForm::ChooseExistingFile() {
   return false;
 }
 
-void TMForm::EndOfRun(const QString& message, const QString& warning) {
-  if (forcedExit_)
-    ShowMessageClosingItself(this, message);
+void TMForm::ShowEndOfRun(const std::string& message, bool closingItself) {
+  if (closingItself)
+    ShowMessageClosingItself(this, QString::fromStdString(message));
   else
-    ShowMessage(this, message);
-  if (!warning.isEmpty()) ShowMessage(this, warning);
-  if (state_.NumParametros == 2) close();
+    ShowMessage(this, QString::fromStdString(message));
 }
 
+void TMForm::ShowWarning(const std::string& message) { ShowMessage(this, QString::fromStdString(message)); }
+
+void TMForm::CloseWindow() { close(); }
+
 void TMForm::BExportarClick() {
-  RunHandler([this] {
-    forcedExit_ = false;
-    if (!ChooseExistingFile()) {
-      if (state_.NumParametros == 2) {
-        state_.CodigoResultado = -1;
-        close();
-      }
-      return;
-    }
-    import::RunSenecaToHoralia(state_);
-    EndOfRun();
-  });
+  RunHandler([this] { runs_.Exportar(); });
 }
 
 void TMForm::BImportarClick() {
-  RunHandler([this] {
-    forcedExit_ = false;
-    if (!ChooseExistingFile()) {
-      if (state_.NumParametros == 2) {
-        state_.CodigoResultado = 0;
-        close();
-      }
-      return;
-    }
-    const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
-    const std::optional<std::string> listWarning = exporting::KeepProblemListBeside(summary);
-    EndOfRun(QString::fromStdString(exporting::EndOfRunMessage(summary)),
-             QString::fromStdString(listWarning.value_or("")));
-  });
+  RunHandler([this] { runs_.Importar(setup_.TemplateFile); });
 }
 
 void TMForm::Button1Click() { ShowHelp(this, 0); }
@@ -234,7 +209,7 @@ CourseDialogResult TMForm::ShowCourseDialog(ProgramState& state) {
 }
 
 void TMForm::CloseMainWindow() {
-  forcedExit_ = true;
+  runs_.NoteForcedExit();
   close();
 }
 

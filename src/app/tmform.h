@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "app/draw3d.h"
+#include "desktop/run_buttons.h"
 #include "session/front_end.h"
 #include "app/host_embedding.h"
 #include "host/hosted_launch.h"
@@ -38,7 +39,7 @@ struct TMFormSetup {
 
 inline const QString kSettingsFile = QStringLiteral("Horalia.ini");
 
-class TMForm : public QWidget, public FrontEnd {
+class TMForm : public QWidget, public FrontEnd, private desktop::RunWindow {
   Q_OBJECT
 
  public:
@@ -94,22 +95,20 @@ class TMForm : public QWidget, public FrontEnd {
   // Runs a button's (or FormShow's) work under the default error report.
   template <typename Body>
   void RunHandler(Body&& body);
-  // The file dialog and the existence test both runs start with. False when
-  // no file exists at ArchivoXML ("No existe archivo" already shown).
-  bool ChooseExistingFile();
-  // "Proceso finalizado" (importar adds what it could not carry), then the
-  // warning naming the list of problems when importar left one, then in a
-  // hosted launch the closing of the window.
-  void EndOfRun(const QString& message = QStringLiteral("Proceso finalizado"), const QString& warning = {});
+  // RunWindow: what the two runs need of this window.
+  bool ChooseExistingFile() override;
+  void ShowEndOfRun(const std::string& message, bool closingItself) override;
+  void ShowWarning(const std::string& message) override;
+  void CloseWindow() override;
   void EndProgramWhenIdle();
 
   TMFormSetup setup_;
   ProgramState state_;
+  desktop::RunButtons runs_{state_, *this};
   HostEmbedding embedding_;
   bool embedded_ = false;     // inside the host's window; otherwise centred on the screen
   bool shownOnce_ = false;
   bool closed_ = false;       // closed at least once: the program is ending
-  bool forcedExit_ = false;   // the current run's window was closed by a forced exit
   int handlersRunning_ = 0;
   bool endPending_ = false;
   int hourglass_ = 0;         // override cursors set by SetHourglass and not yet taken back

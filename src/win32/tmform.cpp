@@ -5,12 +5,9 @@
 
 #include <cstdint>
 
-#include "export/horalia_to_seneca.h"
-#include "export/problem_list.h"
 #include "files/file_io.h"
 #include "forms/main_window_form.h"
 #include "host/settings_file.h"
-#include "import/seneca_to_horalia.h"
 #include "session/chosen_file.h"
 #include "tables/working_folder.h"
 #include "text/user_error.h"
@@ -335,44 +332,23 @@ bool TMForm::ChooseExistingFile() {
   return false;
 }
 
-void TMForm::EndOfRun(const std::wstring& message, const std::wstring& warning) {
-  if (forcedExit_)
-    ShowMessageClosingItself(window_.Get(), message);
+void TMForm::ShowEndOfRun(const std::string& message, bool closingItself) {
+  if (closingItself)
+    ShowMessageClosingItself(window_.Get(), Wide(message));
   else
-    ShowMessage(window_.Get(), message);
-  if (!warning.empty()) ShowMessage(window_.Get(), warning);
-  if (state_.NumParametros == 2) Close();
+    ShowMessage(window_.Get(), Wide(message));
 }
 
+void TMForm::ShowWarning(const std::string& message) { ShowMessage(window_.Get(), Wide(message)); }
+
+void TMForm::CloseWindow() { Close(); }
+
 void TMForm::BExportarClick() {
-  RunHandler([this] {
-    forcedExit_ = false;
-    if (!ChooseExistingFile()) {
-      if (state_.NumParametros == 2) {
-        state_.CodigoResultado = -1;
-        Close();
-      }
-      return;
-    }
-    import::RunSenecaToHoralia(state_);
-    EndOfRun();
-  });
+  RunHandler([this] { runs_.Exportar(); });
 }
 
 void TMForm::BImportarClick() {
-  RunHandler([this] {
-    forcedExit_ = false;
-    if (!ChooseExistingFile()) {
-      if (state_.NumParametros == 2) {
-        state_.CodigoResultado = 0;
-        Close();
-      }
-      return;
-    }
-    const exporting::ExportSummary summary = exporting::RunHoraliaToSeneca(state_, setup_.TemplateFile);
-    const std::optional<std::string> listWarning = exporting::KeepProblemListBeside(summary);
-    EndOfRun(Wide(exporting::EndOfRunMessage(summary)), Wide(listWarning.value_or("")));
-  });
+  RunHandler([this] { runs_.Importar(setup_.TemplateFile); });
 }
 
 void TMForm::Button1Click() { ShowHelp(window_.Get(), setup_.ProgramFolder, 0); }
@@ -389,7 +365,7 @@ CourseDialogResult TMForm::ShowCourseDialog(ProgramState& state) {
 }
 
 void TMForm::CloseMainWindow() {
-  forcedExit_ = true;
+  runs_.NoteForcedExit();
   Close();
 }
 

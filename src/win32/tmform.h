@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "desktop/run_buttons.h"
 #include "host/hosted_launch.h"
 #include "session/front_end.h"
 #include "session/program_state.h"
@@ -36,7 +37,7 @@ struct TMFormSetup {
 
 inline constexpr wchar_t kSettingsFile[] = L"Horalia.ini";
 
-class TMForm final : public FrontEnd {
+class TMForm final : public FrontEnd, private desktop::RunWindow {
  public:
   // Creates the window (hidden); FormCreate runs.
   explicit TMForm(TMFormSetup setup);
@@ -83,23 +84,21 @@ class TMForm final : public FrontEnd {
   // Runs a button's (or FormShow's) work under the default error report.
   template <typename Body>
   void RunHandler(Body&& body);
-  // The file dialog and the existence test both runs start with. False when
-  // no file exists at ArchivoXML ("No existe archivo" already shown).
-  bool ChooseExistingFile();
-  // "Proceso finalizado" (importar adds what it could not carry), then the
-  // warning naming the list of problems when importar left one, then in a
-  // hosted launch the closing of the window.
-  void EndOfRun(const std::wstring& message = L"Proceso finalizado", const std::wstring& warning = {});
+  // RunWindow: what the two runs need of this window.
+  bool ChooseExistingFile() override;
+  void ShowEndOfRun(const std::string& message, bool closingItself) override;
+  void ShowWarning(const std::string& message) override;
+  void CloseWindow() override;
 
   TMFormSetup setup_;
   ProgramState state_;
+  desktop::RunButtons runs_{state_, *this};
   OwnedWindow window_;
   FontCache fonts_;
   HostPlacement host_;
   bool placedInHost_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;      // closed at least once: the program is ending
-  bool forcedExit_ = false;  // the current run's window was closed by a forced exit
   int handlersRunning_ = 0;
   bool endPending_ = false;
   int hourglass_ = 0;        // the run's hourglass, shown while above 0
