@@ -18,9 +18,10 @@ namespace {
 
 namespace form = forms::control_cursos;
 
-constexpr wchar_t kWindowClass[] = L"TransOrvanoSeneca.TControlCursos";
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;  // fixed dialog frame
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr FormWindowClass kWindowClass{
+    L"TransOrvanoSeneca.TControlCursos",
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,  // fixed dialog frame
+    WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, false};
 
 // Control ids, clear of IDOK and IDCANCEL.
 constexpr int kGridId = 200;
@@ -50,20 +51,6 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  static const bool registered = [&] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kWindowClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
-  (void)registered;
-}
-
 // The dialog's own buttons by control id; null for any other control.
 const forms::Button* ButtonLook(int id) {
   switch (id) {
@@ -86,28 +73,15 @@ TControlCursos::TControlCursos(ProgramState& state, std::filesystem::path progra
     : state_(state), programFolder_(std::move(programFolder)), owner_(owner), grid_(wwTableCursosT) {
   tables::BindCursosT(wwTableCursosT, state_.WorkingFolder());
   for (std::size_t i = 0; i < std::size(form::kLabels); ++i) labelShown_[i] = form::kLabels[i]->ShownAtStart;
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterWindowClass(instance, &TControlCursos::WindowProc);
-  RECT frame{0, 0, form::ControlCursos.ClientWidth, form::ControlCursos.ClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  CreateWindowExW(kExStyle, kWindowClass, Wide(form::ControlCursos.Caption).c_str(), kStyle, CW_USEDEFAULT,
-                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, instance, this);
+  CreateFormWindow(kWindowClass, form::ControlCursos.Caption, form::ControlCursos.ClientWidth,
+                   form::ControlCursos.ClientHeight, owner, *this);
   if (!window_) throw UserError("No se puede crear la ventana de asignación de niveles y cursos.");
   CreateControls();
 }
 
 TControlCursos::~TControlCursos() { window_.Reset(); }
 
-LRESULT CALLBACK TControlCursos::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TControlCursos*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_.Reset(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TControlCursos*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  return self->OnMessage(message, wParam, lParam);
-}
+void TControlCursos::AdoptWindow(HWND window) { window_.Reset(window); }
 
 LRESULT CALLBACK TControlCursos::GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                           DWORD_PTR self) {

@@ -22,13 +22,14 @@
 #include "forms/control_cursos_form.h"
 #include "tables/table.h"
 #include "win32/form_painting.h"
+#include "win32/form_window.h"
 #include "win32/handles.h"
 
 class ProgramState;
 
 namespace win32 {
 
-class TControlCursos {
+class TControlCursos final : private FormWindowOwner {
  public:
   // `owner` is the main window; `programFolder` holds the help file.
   TControlCursos(ProgramState& state, std::filesystem::path programFolder, HWND owner);
@@ -63,12 +64,13 @@ class TControlCursos {
   using NavigatorButton = forms::control_cursos::NavigatorButton;
   static constexpr int kNavigatorButtons = forms::control_cursos::kNavigatorButtonCount;
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // FormWindowOwner.
+  void AdoptWindow(HWND window) override;
   static LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
   static LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                      DWORD_PTR self);
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnGridMessage(HWND grid, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnEditorMessage(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnGridCustomDraw(NMLVCUSTOMDRAW& draw);

@@ -22,9 +22,10 @@ namespace {
 
 namespace form = forms::mform;
 
-constexpr wchar_t kWindowClass[] = L"TransOrvanoSeneca.TMForm";
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;  // fixed dialog frame
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr FormWindowClass kWindowClass{
+    L"TransOrvanoSeneca.TMForm",
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,  // fixed dialog frame
+    WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, true};
 constexpr UINT_PTR kFollowHostTimer = 1;
 constexpr UINT kFollowHostMilliseconds = 200;
 
@@ -41,21 +42,6 @@ const forms::Button* ButtonLook(int id) {
   for (const ButtonId& b : kButtonIds)
     if (b.Id == id) return b.Look;
   return nullptr;
-}
-
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  static const bool registered = [&] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kWindowClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
-  (void)registered;
 }
 
 std::filesystem::path ExecutableFolder() {
@@ -104,12 +90,8 @@ TMFormSetup TMFormSetup::ForThisProgram() {
 }
 
 TMForm::TMForm(TMFormSetup setup) : setup_(std::move(setup)), state_(setup_.WorkingFolder, *this) {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterWindowClass(instance, &TMForm::WindowProc);
-  RECT frame{0, 0, form::MForm.ClientWidth, form::MForm.ClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  CreateWindowExW(kExStyle, kWindowClass, Wide(form::MForm.Caption).c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+  CreateFormWindow(kWindowClass, form::MForm.Caption, form::MForm.ClientWidth, form::MForm.ClientHeight, nullptr,
+                   *this);
   if (!window_) throw UserError("No se puede crear la ventana principal del programa.");
   CreateControls();
   FormCreate();
@@ -118,16 +100,7 @@ TMForm::TMForm(TMFormSetup setup) : setup_(std::move(setup)), state_(setup_.Work
 // The window goes first, while everything its messages reach still exists.
 TMForm::~TMForm() { window_.Reset(); }
 
-LRESULT CALLBACK TMForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TMForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_.Reset(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TMForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  return self->OnMessage(message, wParam, lParam);
-}
+void TMForm::AdoptWindow(HWND window) { window_.Reset(window); }
 
 LRESULT TMForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = window_.Get();

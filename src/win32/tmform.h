@@ -18,6 +18,7 @@
 #include "session/front_end.h"
 #include "session/program_state.h"
 #include "win32/form_painting.h"
+#include "win32/form_window.h"
 #include "win32/handles.h"
 #include "win32/host_window.h"
 
@@ -37,7 +38,7 @@ struct TMFormSetup {
 
 inline constexpr wchar_t kSettingsFile[] = L"Horalia.ini";
 
-class TMForm final : public FrontEnd, private desktop::RunWindow {
+class TMForm final : public FrontEnd, private desktop::RunWindow, private FormWindowOwner {
  public:
   // Creates the window (hidden); FormCreate runs.
   explicit TMForm(TMFormSetup setup);
@@ -71,8 +72,9 @@ class TMForm final : public FrontEnd, private desktop::RunWindow {
   void SetHourglass(bool busy) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // FormWindowOwner.
+  void AdoptWindow(HWND window) override;
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void CreateControls();
   void OnPaint();
   void OnCommand(int id);
