@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -167,7 +166,10 @@ void WriteRegularTimetables(tables::MainWindowTables& components, exchange::XmlW
   const long teachers = static_cast<long>(components.wwTableProfesor.RecordCount());
   exchange::WriteGroupStart(out, "HORARIOS_REGULARES", teachers, teachers == 0);
   WriteTeachers(components, out, activities, summary);
-  if (summary.Teachers != teachers) throw std::logic_error("PROFT changed while its teachers were written");
+  if (summary.Teachers != teachers) {
+    throw UserError("La tabla PROFT ha cambiado mientras se escribían sus profesores. Cierre los programas que "
+                    "la usen y repita la transformación.");
+  }
   if (teachers > 0) exchange::WriteGroupEnd(out);
 }
 
